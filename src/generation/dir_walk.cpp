@@ -1,0 +1,69 @@
+#include "generation/dir_walk.h"
+#include "platform/path_rules.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vantoli
+{
+
+void UpdateStatus(int& statusStep, const CaptionSink& setCaption)
+{
+    static constexpr std::array<std::string_view, 4> kCaptions = {"-", "\\", "|", "/"};
+    setCaption(kCaptions[static_cast<std::size_t>(statusStep)]);
+    statusStep = (statusStep + 1) % 4;
+}
+
+DirWalker::DirWalker(const StringList& excludeDirs, CandidatePool& pool, int& statusStep, CaptionSink setCaption,
+    EventPump pumpEvents, platform::DirLister& lister)
+    : m_excludeDirs(excludeDirs)
+    , m_pool(pool)
+    , m_statusStep(statusStep)
+    , m_setCaption(std::move(setCaption))
+    , m_pumpEvents(std::move(pumpEvents))
+    , m_lister(lister)
+{ }
+
+bool DirWalker::DirWalk(std::string_view sPattern, const std::string& CurrDir)
+{
+    m_entered.clear();
+    if (isExcluded(CurrDir)) {
+        return true;
+    }
+    return walk(sPattern, CurrDir);
+}
+
+bool DirWalker::isExcluded(const std::string& path) const
+{
+    return std::find(m_excludeDirs.begin(), m_excludeDirs.end(), path) != m_excludeDirs.end();
+}
+
+bool DirWalker::walk(std::string_view sPattern, const std::string& dir)
+{
+    UpdateStatus(m_statusStep, m_setCaption);
+    std::string path = platform::ListingPrefix(dir);
+    platform::DirListing listing;
+    if (!m_lister.List(path, sPattern, listing) || !m_entered.insert(listing.id).second) {
+        return true; // unreadable, gone, or reached again through a link: nothing below it counts
+    }
+    const std::size_t prefixLength = path.size();
+    for (std::uint32_t offset : listing.subdirs) {
+        const std::string subdir = path + platform::kPathSeparator + std::string(listing.name(offset));
+        if (!m_pumpEvents()) {
+            return false;
+        }
+        if (!isExcluded(subdir) && !walk(sPattern, subdir)) {
+            return false;
+        }
+    }
+    // Paths are built by appending to the directory's own, in one buffer reused for every file.
+    for (std::uint32_t offset : listing.files) {
+        path.resize(prefixLength);
+        path.push_back(platform::kPathSeparator);
+        path.append(listing.name(offset));
+        m_pool.add(path);
+    }
+    return true;
+}
+
+} // namespace vantoli

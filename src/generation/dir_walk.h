@@ -1,0 +1,57 @@
+#pragma once
+
+#include "generation/candidate_pool.h"
+#include "platform/dir_listing.h"
+#include "platform/string_list.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace vantoli
+{
+
+// Sets the caption of the "Pick 'Em" button.
+using CaptionSink = std::function<void(std::string_view caption)>;
+// Lets pending window events run; false when the walk must stop (the window is closing).
+using EventPump = std::function<bool()>;
+
+// Shows the spinner caption that `statusStep` selects ("-", "\", "|", "/") and advances it.
+void UpdateStatus(int& statusStep, const CaptionSink& setCaption);
+
+// Collects every file matching a pattern below a directory into the candidate pool, post-order:
+// a directory's subdirectories first, in listing order, then its own files. Directories equal to an
+// exclude entry are skipped with their subtrees; one that cannot be opened is skipped likewise; a
+// directory already walked (by device and inode) in the same search directory is not entered again.
+class DirWalker
+{
+public:
+    DirWalker(const StringList& excludeDirs, CandidatePool& pool, int& statusStep, CaptionSink setCaption,
+        EventPump pumpEvents, platform::DirLister& lister);
+
+    // Walks one search directory. False when the event pump asked the walk to stop.
+    bool DirWalk(std::string_view sPattern, const std::string& CurrDir);
+
+private:
+    bool walk(std::string_view sPattern, const std::string& dir);
+    bool isExcluded(const std::string& path) const;
+
+    struct DirIdHash
+    {
+        std::size_t operator()(const platform::DirId& id) const noexcept
+        {
+            return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ULL ^ id.device);
+        }
+    };
+
+    const StringList& m_excludeDirs;
+    CandidatePool& m_pool;
+    int& m_statusStep;
+    CaptionSink m_setCaption;
+    EventPump m_pumpEvents;
+    platform::DirLister& m_lister;
+    std::unordered_set<platform::DirId, DirIdHash> m_entered; // the directories of the current search directory
+};
+
+} // namespace vantoli

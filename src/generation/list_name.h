@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace vantoli
+{
+
+inline constexpr char kDefaultListName[] = "vantoli";
+inline constexpr char kInvalidListNameTitle[] = "Invalid ListName";
+inline constexpr char kInvalidListNamePrompt[] = "Invalid ListName\r\ndo not include path or extension";
+
+enum class ListNameVerdict
+{
+    Keep, // the name can be a playlist's base name
+    ResetSilently, // empty: back to "vantoli" without a word
+    RefuseAndReset, // holds ".", "\" or "/": show the message once, then back to "vantoli"
+};
+
+// The list name is the playlist file's base name: no extension, and no separator that could steer
+// the file out of the Desktop folder.
+ListNameVerdict CheckListName(std::string_view name);
+
+} // namespace vantoli

@@ -1,0 +1,39 @@
+#include "generation/playlist_file.h"
+#include "platform/reg_access.h"
+#include "platform/whole_file.h"
+
+namespace vantoli
+{
+
+std::string PlaylistPath(std::string_view desktopFolder, std::string_view listName)
+{
+    std::string path(desktopFolder);
+    path.append("/").append(listName).append(".m3u");
+    return path;
+}
+
+std::string PlaylistText(const StringList& playlist)
+{
+    std::size_t bytes = 0;
+    for (const std::string& entry : playlist) {
+        bytes += entry.size() + 2;
+    }
+    std::string text;
+    text.reserve(bytes);
+    for (const std::string& entry : playlist) {
+        text.append(entry).append("\r\n");
+    }
+    return text;
+}
+
+bool WritePlayList(const StringList& playlist, std::string_view listName)
+{
+    const std::string desktop
+        = RegAccess::ReadRegValue(RegAccess::CurrentUserKey(), RegAccess::kShellFoldersKey, RegAccess::kDesktopValue);
+    if (desktop == RegAccess::kNotFound || !platform::EnsureDirectory(desktop)) {
+        return false;
+    }
+    return platform::WriteFileWhole(PlaylistPath(desktop, listName), PlaylistText(playlist));
+}
+
+} // namespace vantoli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/string_list.h"
+
+#include <string>
+#include <string_view>
+
+namespace vantoli
+{
+
+// <Desktop>/<list name>.m3u, the folder exactly as the registry gives it.
+std::string PlaylistPath(std::string_view desktopFolder, std::string_view listName);
+
+// One line per entry, each ending in CR LF; an empty playlist gives no bytes at all.
+std::string PlaylistText(const StringList& playlist);
+
+// Writes the playlist file into the current user's Desktop folder (created when missing), whole or
+// not at all. False when nothing was written: no Desktop folder known, or the write failed.
+bool WritePlayList(const StringList& playlist, std::string_view listName);
+
+} // namespace vantoli

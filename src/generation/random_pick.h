@@ -1,0 +1,49 @@
+#pragma once
+
+#include "generation/candidate_pool.h"
+#include "generation/dir_walk.h"
+#include "generation/playlist_fill.h"
+#include "platform/dir_listing.h"
+#include "platform/random_source.h"
+#include "platform/string_list.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantoli
+{
+
+inline constexpr std::string_view kPickEmCaption = "Pick 'Em";
+inline constexpr std::string_view kMp3Pattern = "*.mp3";
+
+// What a pick run asks of the window that runs it.
+struct PickHooks
+{
+    CaptionSink setCaption;
+    EventPump pumpEvents;
+    // The size budget text, read once the walk is over (the user may edit it while the walk yields).
+    std::function<std::string()> budgetText;
+    FileSizer sizeOf;
+};
+
+// One pick run's working lists. The directory lists are copies taken when the run starts, so edits
+// made while the walk yields are for the next run.
+struct PickRun
+{
+    StringList searchDirs;
+    StringList excludeDirs;
+    CandidatePool pool; // the hidden candidate pool
+    StringList playlist; // in draw order
+    std::uint64_t total = 0;
+};
+
+// Walks every search directory in list order for "*.mp3" files, sets the caption back to
+// "Pick 'Em", and fills the playlist within the budget. False when the event pump stopped the walk:
+// then no fill took place.
+bool RandomPick(
+    PickRun& run, int& statusStep, const PickHooks& hooks, platform::RandomSource& random, platform::DirLister& lister);
+
+} // namespace vantoli

@@ -1,0 +1,138 @@
+#include "platform/dir_listing.h"
+#include "platform/mounts.h"
+#include "platform/name_pattern.h"
+#include "platform/path_rules.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+namespace vantoli::platform
+{
+
+namespace
+{
+
+// The record getdents64 fills; glibc 2.36 has no wrapper for the call.
+struct KernelDirent
+{
+    std::uint64_t d_ino;
+    std::int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
+class FdCloser
+{
+public:
+    explicit FdCloser(int fd)
+        : m_fd(fd)
+    { }
+    ~FdCloser() { ::close(m_fd); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+struct SystemDirLister::State
+{
+    std::array<char, 64 * 1024> buffer;
+    std::unordered_map<std::uint64_t, bool> pseudoByDevice;
+    std::vector<Mount> mounts;
+    bool mountsRead = false;
+
+    bool isPseudoDevice(std::uint64_t device)
+    {
+        auto known = pseudoByDevice.find(device);
+        if (known != pseudoByDevice.end()) {
+            return known->second;
+        }
+        if (!mountsRead) {
+            mounts = ReadMounts();
+            mountsRead = true;
+        }
+        bool pseudo = false;
+        for (const Mount& mount : mounts) {
+            if (mount.device == device && IsPseudoFileSystem(mount.fsType)) {
+                pseudo = true;
+            }
+        }
+        pseudoByDevice.emplace(device, pseudo);
+        return pseudo;
+    }
+};
+
+SystemDirLister::SystemDirLister()
+    : m_state(new State)
+{ }
+
+SystemDirLister::~SystemDirLister()
+{
+    delete m_state;
+}
+
+bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, DirListing& out)
+{
+    out.clear();
+    const char* path = prefix.empty() ? "/" : prefix.c_str();
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    FdCloser closer(fd);
+
+    struct stat dirStat
+    {
+    };
+    if (::fstat(fd, &dirStat) != 0 || m_state->isPseudoDevice(dirStat.st_dev)) {
+        return false;
+    }
+    out.id = {static_cast<std::uint64_t>(dirStat.st_dev), static_cast<std::uint64_t>(dirStat.st_ino)};
+
+    for (;;) {
+        const long bytes = ::syscall(SYS_getdents64, fd, m_state->buffer.data(), m_state->buffer.size());
+        if (bytes < 0) {
+            return false;
+        }
+        if (bytes == 0) {
+            return true;
+        }
+        for (long pos = 0; pos < bytes;) {
+            const auto* entry = reinterpret_cast<const KernelDirent*>(m_state->buffer.data() + pos);
+            pos += entry->d_reclen;
+            const std::string_view name(entry->d_name);
+            if (name.front() == '.' || !FitsOnOneLine(name)) {
+                continue; // hidden (and "." and ".."), or not representable as a line
+            }
+            unsigned char type = entry->d_type;
+            if (type == DT_LNK || type == DT_UNKNOWN) {
+                struct stat target
+                {
+                };
+                if (::fstatat(fd, entry->d_name, &target, 0) != 0) {
+                    continue; // dangling link, or gone since the listing
+                }
+                type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type == DT_DIR) {
+                out.addSubdir(name);
+            } else if (type == DT_REG && MatchesPattern(name, pattern)) {
+                out.addFile(name);
+            }
+        }
+    }
+}
+
+} // namespace vantoli::platform

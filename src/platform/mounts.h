@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantoli::platform
+{
+
+struct Mount
+{
+    std::string mountPoint;
+    std::string fsType;
+    std::uint64_t device = 0; // as stat reports st_dev for files on it
+};
+
+// The mounted file systems, in mount order ("/proc/self/mountinfo" on Linux).
+std::vector<Mount> ReadMounts();
+
+// Kernel and virtual file systems that hold no music and must never be walked (proc, sysfs, ...).
+bool IsPseudoFileSystem(const std::string& fsType);
+
+} // namespace vantoli::platform

@@ -1,0 +1,56 @@
+#include "platform/reg_access.h"
+
+#include <array>
+#include <cstdio>
+
+namespace vantoli::RegAccess
+{
+
+std::string DataToText(std::uint32_t type, const unsigned char* data, std::uint32_t size)
+{
+    if (type == kTypeDword) {
+        std::uint32_t number = 0;
+        for (std::uint32_t i = 0; i < 4 && i < size; ++i) {
+            number |= static_cast<std::uint32_t>(data[i]) << (8 * i);
+        }
+        char text[16];
+        std::snprintf(text, sizeof text, "%03lu", static_cast<unsigned long>(number));
+        return text;
+    }
+    if (type == kTypeBinary) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string text;
+        text.reserve(2 * size);
+        for (std::uint32_t i = 0; i < size; ++i) {
+            text.push_back(kHex[data[i] >> 4]);
+            text.push_back(kHex[data[i] & 0x0F]);
+        }
+        return text;
+    }
+    return size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(data), size - 1);
+}
+
+std::string ReadRegValue(Backend& backend, KeyHandle root, const std::string& subKey, const std::string& valueName)
+{
+    KeyHandle key{};
+    if (backend.OpenKey(root, subKey, key) != 0) {
+        return kNotFound;
+    }
+    std::array<unsigned char, kDataBufferSize> buffer;
+    buffer.fill(' ');
+    std::uint32_t size = kDataBufferSize;
+    std::uint32_t type = 0;
+    std::string result = kNotFound;
+    if (backend.QueryValue(key, valueName, type, buffer.data(), size) == 0 && size <= kDataBufferSize) {
+        result = DataToText(type, buffer.data(), size);
+    }
+    backend.CloseKey(key);
+    return result;
+}
+
+std::string ReadRegValue(KeyHandle root, const std::string& subKey, const std::string& valueName)
+{
+    return ReadRegValue(SystemBackend(), root, subKey, valueName);
+}
+
+} // namespace vantoli::RegAccess

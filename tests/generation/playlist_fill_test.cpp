@@ -1,0 +1,163 @@
+#include "generation/budget.h"
+#include "generation/playlist_fill.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace vantoli
+{
+namespace
+{
+
+TEST(Budget, ParsesPlainDecimalsOnlyWhateverTheLocale)
+{
+    // Qt sets the C locale from the environment; a German one writes "0,5".
+    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_NE(german, nullptr) << "the German locale de_DE.UTF-8 is needed (scripts/test makes it)";
+    const struct
+    {
+        const char* text;
+        std::optional<double> megabytes;
+    } cases[] = {
+        {"32", 32},
+        {"0.5", 0.5},
+        {" 16 ", 16},
+        {"\t64\t", 64},
+        {"0", 0},
+        {"-3", -3},
+        {"1e3", 1000},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"32 MB", std::nullopt},
+        {"32MB", std::nullopt},
+        {"0,5", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"-inf", std::nullopt},
+        {"1e999", std::nullopt},
+        {"3 2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseBudgetText(c.text), c.megabytes) << '"' << c.text << '"';
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+// Draws in a fixed order: the k-th value of the script, modulo the pool's size.
+class ScriptedRandom : public platform::RandomSource
+{
+public:
+    explicit ScriptedRandom(std::vector<std::uint64_t> script)
+        : m_script(std::move(script))
+    { }
+    std::uint64_t Below(std::uint64_t n) override { return m_script[m_next++ % m_script.size()] % n; }
+
+private:
+    std::vector<std::uint64_t> m_script;
+    std::size_t m_next = 0;
+};
+
+struct FillCase
+{
+    const char* name;
+    std::vector<std::uint64_t> sizes; // by pool position; the pool's paths are "0", "1", ...
+    std::optional<double> budgetMegabytes;
+    std::vector<std::uint64_t> draws;
+    StringList expected;
+    std::uint64_t total;
+};
+
+constexpr std::uint64_t kMB = 1024 * 1024;
+
+TEST(FillPlaylist, TakesDrawsWhileTheyFitAndStopsAtTheFirstMisfit)
+{
+    const std::vector<FillCase> cases = {
+        {"exact fit is taken", {2 * kMB, 1 * kMB}, 3, {0}, {"0", "1"}, 3 * kMB},
+        {"first misfit ends the fill though a smaller one remains", {1 * kMB, 5 * kMB, 1}, 3, {0, 0, 0}, {"0"}, kMB},
+        {"every file too large", {4 * kMB, 5 * kMB}, 3, {0}, {}, 0},
+        {"half a megabyte", {524288, 1}, 0.5, {0}, {"0"}, 524288},
+        {"budget 0 takes only empty files", {0, 0, 1}, 0, {0}, {"0", "1"}, 0},
+        {"negative budget takes nothing", {0}, -1, {0}, {}, 0},
+        {"no budget takes nothing", {0}, std::nullopt, {0}, {}, 0},
+        {"empty pool", {}, 32, {0}, {}, 0},
+        {"beyond 4 GiB", {3 * 1024 * kMB, 2 * 1024 * kMB, 1}, 5121, {0}, {"0", "1", "2"}, 5 * 1024 * kMB + 1},
+    };
+    for (const FillCase& c : cases) {
+        CandidatePool pool;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            pool.add(std::to_string(i));
+        }
+        StringList playlist;
+        ScriptedRandom random(c.draws);
+        const auto sizeOf
+            = [&c](const std::string& path) -> std::optional<std::uint64_t> { return c.sizes[std::stoul(path)]; };
+        EXPECT_EQ(FillPlaylist(pool, playlist, c.budgetMegabytes, random, sizeOf), c.total) << c.name;
+        EXPECT_EQ(playlist, c.expected) << c.name;
+        EXPECT_EQ(pool.count() + playlist.size() <= c.sizes.size(), true) << c.name;
+    }
+}
+
+TEST(FillPlaylist, DropsADrawnFileThatHasVanishedAndGoesOn)
+{
+    CandidatePool pool;
+    pool.add("gone");
+    pool.add("here");
+    StringList playlist;
+    ScriptedRandom random({0});
+    const auto sizeOf = [](const std::string& path) -> std::optional<std::uint64_t> {
+        return path == "gone" ? std::nullopt : std::optional<std::uint64_t>(10);
+    };
+    EXPECT_EQ(FillPlaylist(pool, playlist, 1, random, sizeOf), 10U);
+    EXPECT_EQ(playlist, StringList{"here"});
+    EXPECT_EQ(pool.count(), 0U);
+}
+
+// Each of k entries must come first equally often: a chi-square test over many seeded runs.
+TEST(FillPlaylist, EveryEntryIsEquallyLikelyToBeDrawn)
+{
+    constexpr int kEntries = 10;
+    constexpr int kRuns = 20000;
+    std::map<std::string, int> firstCounts;
+    std::map<std::string, int> secondCounts;
+    platform::SeededRandom random(20261222);
+    for (int run = 0; run < kRuns; ++run) {
+        CandidatePool pool;
+        for (int i = 0; i < kEntries; ++i) {
+            pool.add(std::to_string(i));
+        }
+        StringList playlist;
+        // Two files fit in the budget, so the second draw is tested over the remaining nine as well.
+        FillPlaylist(pool, playlist, 2.0 / kMB, random, [](const std::string&) { return std::uint64_t{1}; });
+        ASSERT_EQ(playlist.size(), 2U);
+        ++firstCounts[playlist[0]];
+        ++secondCounts[playlist[1]];
+    }
+    for (const auto* counts : {&firstCounts, &secondCounts}) {
+        ASSERT_EQ(counts->size(), static_cast<std::size_t>(kEntries));
+        double chiSquare = 0;
+        const double expected = static_cast<double>(kRuns) / kEntries;
+        for (const auto& [entry, count] : *counts) {
+            chiSquare += (count - expected) * (count - expected) / expected;
+        }
+        EXPECT_LT(chiSquare, 27.88); // the 0.1% critical value for 9 degrees of freedom
+    }
+}
+
+TEST(SeededRandom, RepeatsForTheSameSeedAndStaysInRange)
+{
+    platform::SeededRandom a(42);
+    platform::SeededRandom b(42);
+    for (std::uint64_t n : {1ULL, 2ULL, 3ULL, 1000003ULL, (1ULL << 63) + 5}) {
+        const std::uint64_t value = a.Below(n);
+        EXPECT_LT(value, n);
+        EXPECT_EQ(value, b.Below(n));
+    }
+}
+
+} // namespace
+} // namespace vantoli
