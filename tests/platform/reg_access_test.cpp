@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace vantoli::RegAccess
@@ -42,7 +42,7 @@ public:
             size = static_cast<std::uint32_t>(data.size());
             return 234;
         }
-        std::memcpy(buffer, data.data(), data.size());
+        std::copy(data.begin(), data.end(), buffer); // memcpy from an empty vector's null data is undefined
         size = static_cast<std::uint32_t>(data.size());
         typeOut = type;
         return 0;
