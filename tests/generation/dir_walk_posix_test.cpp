@@ -57,19 +57,6 @@ TEST(DirWalkPosix, FollowsLinksButNeverEntersADirectoryTwice)
         (StringList{tree.path("m/a/song.mp3"), tree.path("m/ext/extra.mp3"), tree.path("m/linked.mp3")}));
 }
 
-TEST(DirWalkPosix, SkipsAnUnreadableSubdirectoryButKeepsItsSiblingsAndParent)
-{
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every directory; the reliability suite covers this in a user namespace";
-    }
-    TempTree tree;
-    tree.file("m/locked/hidden.mp3");
-    tree.file("m/open/ok.mp3");
-    tree.file("m/top.mp3");
-    ASSERT_EQ(::chmod(tree.path("m/locked").c_str(), 0), 0);
-    EXPECT_EQ(walkSorted(tree.path("m")), (StringList{tree.path("m/open/ok.mp3"), tree.path("m/top.mp3")}));
-}
-
 TEST(DirWalkPosix, LeavesNamesThatCannotBeOneLineOutAndKeepsOtherBytesAsTheyAre)
 {
     TempTree tree;

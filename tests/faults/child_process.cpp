@@ -1,0 +1,207 @@
+#include "faults/child_process.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace vantoli::testing
+{
+
+namespace
+{
+
+constexpr uid_t kNobody = 65534;
+
+std::string failure(std::string_view what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+bool writeProcFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+void writeAllTo(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+} // namespace
+
+std::string RunInChild(const std::function<std::string()>& body, std::chrono::seconds limit)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return failure("pipe");
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return failure("fork");
+    }
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception& error) {
+            report = std::string("exception: ") + error.what();
+        }
+        writeAllTo(pipeFds[1], report);
+        ::_exit(0); // no destructors or exit handlers of the parent's state run twice
+    }
+    ::close(pipeFds[1]);
+
+    std::string report;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool timedOut = false;
+    for (;;) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd wait{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            timedOut = true;
+            break;
+        }
+        char chunk[4096];
+        const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        report.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    if (timedOut) {
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (timedOut) {
+        return "still running after " + std::to_string(limit.count()) + " s (a hang): killed. " + report;
+    }
+    if (WIFSIGNALED(status)) {
+        return "child killed by signal " + std::to_string(WTERMSIG(status)) + ". " + report;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "child exited with status " + std::to_string(WEXITSTATUS(status)) + ". " + report;
+    }
+    return report;
+}
+
+void Check(std::string& report, bool ok, std::string_view what)
+{
+    if (!ok) {
+        report.append(what).append("; ");
+    }
+}
+
+bool EnterOwnMountNamespace(std::string& why)
+{
+    if (::geteuid() != 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUSER) != 0) {
+            why = failure("not root, and no user namespace (unshare CLONE_NEWUSER)");
+            return false;
+        }
+        if (!writeProcFile("/proc/self/setgroups", "deny")
+            || !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            why = "not root, and the user namespace's id maps could not be written";
+            return false;
+        }
+    }
+    if (::unshare(CLONE_NEWNS) != 0) {
+        why = failure("no mount namespace (unshare CLONE_NEWNS)");
+        return false;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        why = failure("the mount namespace cannot be made private");
+        return false;
+    }
+    return true;
+}
+
+bool DropRootRights(std::string& why)
+{
+    if (::geteuid() != 0) {
+        return true;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        why = failure("root could not become nobody");
+        return false;
+    }
+    return true;
+}
+
+bool MountTmpfs(const std::string& path, std::size_t bytes, std::string& why)
+{
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (::mount("vantoli-test", path.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        why = failure("mount tmpfs on " + path);
+        return false;
+    }
+    return true;
+}
+
+bool RemountReadOnly(const std::string& path, std::string& why)
+{
+    if (::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        why = failure("remount read-only " + path);
+        return false;
+    }
+    return true;
+}
+
+const std::optional<std::string>& WhyNoMounts()
+{
+    static const std::optional<std::string> why = []() -> std::optional<std::string> {
+        const std::string probe
+            = std::filesystem::temp_directory_path().string() + "/vantoli-mount-probe-" + std::to_string(::getpid());
+        std::filesystem::create_directories(probe);
+        std::string report = RunInChild([&probe] {
+            std::string reason;
+            if (!EnterOwnMountNamespace(reason) || !MountTmpfs(probe, 1 << 20, reason)) {
+                return reason.empty() ? std::string("unknown") : reason;
+            }
+            return std::string();
+        });
+        std::filesystem::remove(probe);
+        if (report.empty()) {
+            return std::nullopt;
+        }
+        return "this user cannot mount a tmpfs in a namespace of its own (" + report
+            + "); run the fault tests as root, as CI does";
+    }();
+    return why;
+}
+
+} // namespace vantoli::testing

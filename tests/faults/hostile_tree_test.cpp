@@ -1,0 +1,179 @@
+// Trees that a walk must survive: links in cycles and to nowhere, special files named like music,
+// directories it may not read, and a tree that changes while the walk lets window events run.
+#include "faults/child_process.h"
+#include "faults/pick_fixture.h"
+#include "generation/dir_walk.h"
+#include "generation/walk_lister.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace vantoli
+{
+namespace
+{
+
+using testing::Check;
+using testing::RunInChild;
+using testing::RunPick;
+using testing::Sorted;
+using testing::TempTree;
+
+constexpr char kEverything[] = "100000";
+
+void makeSocket(const std::string& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST(HostileTree, OnlyOrdinaryFilesAndLinksToThemReachThePlaylist)
+{
+    TempTree tree;
+    tree.file("m/a/song.mp3", 10);
+    tree.file("m/dir.mp3/inner.mp3", 20); // a directory named like a song is walked, not listed
+    ASSERT_EQ(::symlink("..", tree.path("m/a/loop").c_str()), 0);
+    ASSERT_EQ(::symlink(".", tree.path("m/a/self").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere.mp3", tree.path("m/dangling.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink("knot.mp3", tree.path("m/knot.mp3").c_str()), 0); // a link to itself
+    ASSERT_EQ(::symlink("a/song.mp3", tree.path("m/linked.mp3").c_str()), 0);
+    ASSERT_EQ(::mkfifo(tree.path("m/x.mp3").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("x.mp3", tree.path("m/to-fifo.mp3").c_str()), 0);
+    makeSocket(tree.path("m/a/x.mp3"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(tree.path("m/null.mp3").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+
+    // Opening the FIFO to read it would block forever: the child's time limit turns that into a failure.
+    std::string report = RunInChild(
+        [&tree] {
+            std::string failures;
+            const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything);
+            Check(failures, outcome.completed, "the walk did not complete");
+            Check(failures,
+                Sorted(outcome.playlist)
+                    == StringList{tree.path("m/a/song.mp3"), tree.path("m/dir.mp3/inner.mp3"),
+                        tree.path("m/linked.mp3")},
+                "the playlist holds something other than the two ordinary files and the link to one");
+            Check(failures, outcome.total == 40, "the total is not 10 + 20 + 10 bytes");
+            return failures;
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(fs::is_fifo(tree.path("m/x.mp3")));
+}
+
+// A tree whose directories a user may not read or enter. Root reads everything, so the walk then runs
+// in a child that has become the unprivileged user "nobody".
+TEST(HostileTree, ADirectoryThatCannotBeReadIsSkippedWithItsSubtreeAndItsSiblingsStay)
+{
+    TempTree tree;
+    tree.file("m/locked/hidden.mp3");
+    tree.file("m/locked/below/deeper.mp3");
+    tree.file("m/listable/seen-but-unreachable.mp3"); // listed, but its size cannot be read: dropped at the draw
+    tree.file("m/enterable/unlisted.mp3");
+    tree.file("m/open/ok.mp3", 3);
+    tree.file("m/top.mp3", 4);
+    tree.file("closed/never.mp3");
+    for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
+        fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    }
+    fs::permissions(tree.root(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const struct
+    {
+        const char* dir;
+        mode_t mode;
+    } locks[] = {{"m/locked", 0}, {"m/listable", 0444}, {"m/enterable", 0111}, {"closed", 0}};
+    for (const auto& lock : locks) {
+        ASSERT_EQ(::chmod(tree.path(lock.dir).c_str(), lock.mode), 0);
+    }
+
+    std::string report = RunInChild([&tree] {
+        std::string why;
+        if (!testing::DropRootRights(why)) {
+            return why;
+        }
+        std::string failures;
+        const testing::PickOutcome outcome = RunPick({tree.path("m"), tree.path("closed")}, kEverything);
+        Check(failures, outcome.completed, "the walk did not complete");
+        Check(failures, Sorted(outcome.playlist) == StringList{tree.path("m/open/ok.mp3"), tree.path("m/top.mp3")},
+            "the playlist is not exactly the readable files");
+        Check(failures, outcome.total == 7, "the total is not 3 + 4 bytes");
+        // m, its four subdirectories, and the closed search directory: one step each, opened or not.
+        Check(failures, outcome.spinnerSteps == 6, "the spinner did not step once for each directory entered");
+        return failures;
+    });
+    EXPECT_EQ(report, "");
+}
+
+// The event pump runs the window's handlers in the middle of the walk; a directory may be gone by
+// the time the walk reaches it. Whatever the lister read ahead, the playlist holds only what is there.
+TEST(HostileTree, ADirectoryThatVanishesDuringTheWalkLeavesOnlyWhatIsStillThere)
+{
+    const struct
+    {
+        const char* name;
+        const char* removed; // at the first event pump, before any subdirectory is entered
+        StringList left;
+    } cases[] = {
+        {"a sibling not yet walked", "m/b", {"m/a/1.mp3", "m/c/4.mp3", "m/top.mp3"}},
+        {"a deeper directory", "m/b/deep", {"m/a/1.mp3", "m/b/2.mp3", "m/c/4.mp3", "m/top.mp3"}},
+        {"the search directory itself", "m", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        for (const char* file : {"m/a/1.mp3", "m/b/2.mp3", "m/b/deep/3.mp3", "m/c/4.mp3", "m/top.mp3"}) {
+            tree.file(file, 1);
+        }
+        int pumps = 0;
+        const std::string removed = tree.path(c.removed);
+        const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything, [&] {
+            if (pumps++ == 0) {
+                fs::remove_all(removed);
+            }
+            return true;
+        });
+        StringList expected;
+        for (const std::string& file : c.left) {
+            expected.push_back(tree.path(file));
+        }
+        EXPECT_TRUE(outcome.completed);
+        EXPECT_GE(pumps, 1);
+        EXPECT_EQ(Sorted(outcome.playlist), expected);
+        EXPECT_EQ(outcome.total, expected.size());
+    }
+}
+
+TEST(HostileTree, AFileRemovedBetweenWalkAndDrawIsNotListedNorCounted)
+{
+    TempTree tree;
+    tree.file("m/a.mp3", 10);
+    tree.file("m/gone.mp3", 20);
+    tree.file("m/sub/b.mp3", 30);
+    const testing::PickOutcome outcome
+        = RunPick({tree.path("m")}, kEverything, {}, [&tree] { fs::remove(tree.path("m/gone.mp3")); });
+    EXPECT_EQ(Sorted(outcome.playlist), (StringList{tree.path("m/a.mp3"), tree.path("m/sub/b.mp3")}));
+    EXPECT_EQ(outcome.total, 40U);
+}
+
+} // namespace
+} // namespace vantoli

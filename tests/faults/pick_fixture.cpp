@@ -1,0 +1,49 @@
+#include "faults/pick_fixture.h"
+#include "generation/random_pick.h"
+#include "generation/walk_lister.h"
+#include "platform/file_info.h"
+#include "platform/random_source.h"
+
+#include <algorithm>
+
+namespace vantoli::testing
+{
+
+PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText, EventPump pumpEvents,
+    std::function<void()> beforeFill, const StringList& excludeDirs)
+{
+    PickOutcome outcome;
+    PickHooks hooks;
+    hooks.setCaption = [&outcome](std::string_view caption) {
+        if (caption != kPickEmCaption) {
+            ++outcome.spinnerSteps;
+        }
+    };
+    hooks.pumpEvents = pumpEvents ? std::move(pumpEvents) : [] { return true; };
+    hooks.budgetText = [&beforeFill, &budgetText] {
+        if (beforeFill) {
+            beforeFill();
+        }
+        return budgetText;
+    };
+    hooks.sizeOf = platform::OrdinaryFileLength;
+
+    PickRun run;
+    run.searchDirs = searchDirs;
+    run.excludeDirs = excludeDirs;
+    int statusStep = 0;
+    platform::SeededRandom random(20261222);
+    const auto lister = MakeWalkLister(run.excludeDirs);
+    outcome.completed = RandomPick(run, statusStep, hooks, random, *lister);
+    outcome.playlist = std::move(run.playlist);
+    outcome.total = run.total;
+    return outcome;
+}
+
+StringList Sorted(StringList entries)
+{
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+} // namespace vantoli::testing

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "generation/dir_walk.h"
+#include "platform/string_list.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vantoli::testing
+{
+
+struct PickOutcome
+{
+    bool completed = false; // false when the event pump stopped the walk
+    StringList playlist; // in draw order
+    std::uint64_t total = 0;
+    int spinnerSteps = 0;
+};
+
+// One whole pick run as the window makes it: the lister the window walks with, the real file sizes,
+// a fixed seed. `pumpEvents` stands for the window's event pump (it may change the tree), and
+// `beforeFill` runs once the walk is over, where the run reads the budget text.
+PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText, EventPump pumpEvents = {},
+    std::function<void()> beforeFill = {}, const StringList& excludeDirs = {});
+
+// The playlist's entries in byte order, for comparing without regard to the draw order.
+StringList Sorted(StringList entries);
+
+} // namespace vantoli::testing
