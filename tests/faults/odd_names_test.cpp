@@ -1,0 +1,86 @@
+// Names as old collections hold them, copied across systems: bytes that are not UTF-8, decomposed
+// accents, blanks, quotes, dashes and shell characters. Every one reaches the playlist file byte for
+// byte; only names that could not stand on one line (CR or LF) are left out.
+#include "faults/pick_fixture.h"
+#include "generation/playlist_file.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vantoli
+{
+namespace
+{
+
+using testing::ReadBytes;
+using testing::RunPick;
+using testing::ScopedEnv;
+using testing::Sorted;
+using testing::TempTree;
+
+const char* const kKeptNames[] = {
+    "caf\xe9", // Latin-1: not valid UTF-8
+    "\xff\xfe\x80", // no encoding at all
+    "Cafe\xcc\x81", // "e" and a combining acute accent
+    "Caf\xc3\xa9", // the same word precomposed: a different name
+    "two  blanks",
+    " leading blank",
+    "trailing blank ",
+    "it's",
+    "\"quoted\"",
+    "-rf",
+    "--help",
+    "back\\slash",
+    "star*question?[bracket]",
+    "$(echo hi) `x` ;|&",
+    "tab\there",
+    "bell\x07 and delete\x7f",
+    "comma, and percent %s %n",
+};
+
+const char* const kLeftOutNames[] = {"new\nline", "carriage\rreturn", "crlf\r\n", "\n"};
+
+std::string repeat(char c, std::size_t count)
+{
+    return std::string(count, c);
+}
+
+TEST(OddNames, ReachThePlaylistFileByteForByteUnlessTheyHoldALineEnd)
+{
+    TempTree tree;
+    ScopedEnv home("HOME", tree.path("home"));
+    ScopedEnv config("XDG_CONFIG_HOME", tree.path("config"));
+    StringList expected;
+    auto keep = [&](const std::string& relative) {
+        tree.file(relative, 1);
+        expected.push_back(tree.path(relative));
+    };
+    for (const std::string name : kKeptNames) {
+        keep("m/" + name + ".mp3"); // as a file
+        keep("m/" + name + "/in.mp3"); // as a directory
+    }
+    keep("m/" + repeat('n', 251) + ".mp3"); // the longest name most file systems allow
+    keep("m/" + repeat('d', 255) + "/" + repeat('f', 251) + ".MP3");
+    for (const std::string name : kLeftOutNames) {
+        tree.file("m/" + name + ".mp3", 1);
+        tree.file("m/" + name + "/in.mp3", 1); // a directory that cannot be one line hides its files too
+    }
+
+    const testing::PickOutcome outcome = RunPick({tree.path("m")}, "100000");
+    EXPECT_TRUE(outcome.completed);
+    ASSERT_EQ(Sorted(outcome.playlist), Sorted(expected));
+
+    ASSERT_TRUE(WritePlayList(outcome.playlist, "odd"));
+    const auto bytes = ReadBytes(tree.path("home/Desktop/odd.m3u"));
+    ASSERT_TRUE(bytes.has_value());
+    std::string text;
+    for (const std::string& entry : outcome.playlist) {
+        text.append(entry).append("\r\n");
+    }
+    EXPECT_EQ(*bytes, text);
+}
+
+} // namespace
+} // namespace vantoli
