@@ -5,7 +5,7 @@ namespace vantoli
 {
 
 std::uint64_t FillPlaylist(CandidatePool& pool, StringList& playlist, std::optional<double> budgetMegabytes,
-    platform::RandomSource& random, const FileSizer& sizeOf)
+    platform::RandomSource& random, const FileSizer& sizeOf, FillRule rule)
 {
     std::uint64_t total = 0;
     std::string path;
@@ -19,7 +19,11 @@ std::uint64_t FillPlaylist(CandidatePool& pool, StringList& playlist, std::optio
         }
         const std::uint64_t sum = total + *size;
         if (!budgetMegabytes || *budgetMegabytes * kBytesPerMegabyte < static_cast<double>(sum)) {
-            break;
+            if (rule == FillRule::FirstMisfit || !budgetMegabytes) {
+                break;
+            }
+            pool.removeAt(drawn);
+            continue;
         }
         playlist.push_back(path);
         pool.removeAt(drawn);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <map>
@@ -70,7 +71,23 @@ struct FillCase
     std::vector<std::uint64_t> draws;
     StringList expected;
     std::uint64_t total;
+    FillRule rule = FillRule::FirstMisfit;
 };
+
+void checkFill(const FillCase& c)
+{
+    CandidatePool pool;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+        pool.add(std::to_string(i));
+    }
+    StringList playlist;
+    ScriptedRandom random(c.draws);
+    const auto sizeOf
+        = [&c](const std::string& path) -> std::optional<std::uint64_t> { return c.sizes[std::stoul(path)]; };
+    EXPECT_EQ(FillPlaylist(pool, playlist, c.budgetMegabytes, random, sizeOf, c.rule), c.total) << c.name;
+    EXPECT_EQ(playlist, c.expected) << c.name;
+    EXPECT_EQ(pool.count() + playlist.size() <= c.sizes.size(), true) << c.name;
+}
 
 constexpr std::uint64_t kMB = 1024 * 1024;
 
@@ -88,17 +105,56 @@ TEST(FillPlaylist, TakesDrawsWhileTheyFitAndStopsAtTheFirstMisfit)
         {"beyond 4 GiB", {3 * 1024 * kMB, 2 * 1024 * kMB, 1}, 5121, {0}, {"0", "1", "2"}, 5 * 1024 * kMB + 1},
     };
     for (const FillCase& c : cases) {
-        CandidatePool pool;
-        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
-            pool.add(std::to_string(i));
+        checkFill(c);
+    }
+}
+
+TEST(FillPlaylist, BestFillSetsMisfitsAsideUntilThePoolIsExhausted)
+{
+    constexpr FillRule best = FillRule::Best;
+    const std::vector<FillCase> cases = {
+        {"a smaller file after a misfit is taken", {1 * kMB, 5 * kMB, 1}, 3, {0, 0, 0}, {"0", "2"}, kMB + 1, best},
+        {"misfits are not drawn again", {2 * kMB, 2 * kMB, 1 * kMB}, 3, {0, 0, 0}, {"0", "2"}, 3 * kMB, best},
+        {"every file too large", {4 * kMB, 5 * kMB}, 3, {0}, {}, 0, best},
+        {"exact fit is taken", {2 * kMB, 1 * kMB}, 3, {1}, {"1", "0"}, 3 * kMB, best},
+        {"no budget takes nothing", {0}, std::nullopt, {0}, {}, 0, best},
+        {"negative budget takes nothing", {0, 0}, -1, {0}, {}, 0, best},
+    };
+    for (const FillCase& c : cases) {
+        checkFill(c);
+    }
+}
+
+// With the same draws, best fill takes what first-misfit takes and then more, never past the budget.
+TEST(FillPlaylist, BestFillExtendsTheFirstMisfitFillWithinTheBudget)
+{
+    platform::SeededRandom sizes(7);
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        std::vector<std::uint64_t> sizeOfEntry;
+        for (int i = 0; i < 200; ++i) {
+            sizeOfEntry.push_back(1 + sizes.Below(3 * kMB));
         }
-        StringList playlist;
-        ScriptedRandom random(c.draws);
-        const auto sizeOf
-            = [&c](const std::string& path) -> std::optional<std::uint64_t> { return c.sizes[std::stoul(path)]; };
-        EXPECT_EQ(FillPlaylist(pool, playlist, c.budgetMegabytes, random, sizeOf), c.total) << c.name;
-        EXPECT_EQ(playlist, c.expected) << c.name;
-        EXPECT_EQ(pool.count() + playlist.size() <= c.sizes.size(), true) << c.name;
+        const auto sizeOf = [&sizeOfEntry](const std::string& path) -> std::optional<std::uint64_t> {
+            return sizeOfEntry[std::stoul(path)];
+        };
+        StringList playlists[2];
+        std::uint64_t totals[2] = {};
+        for (FillRule rule : {FillRule::FirstMisfit, FillRule::Best}) {
+            CandidatePool pool;
+            for (std::size_t i = 0; i < sizeOfEntry.size(); ++i) {
+                pool.add(std::to_string(i));
+            }
+            platform::SeededRandom random(seed);
+            const int r = rule == FillRule::Best ? 1 : 0;
+            totals[r] = FillPlaylist(pool, playlists[r], 40, random, sizeOf, rule);
+            EXPECT_LE(totals[r], 40 * kMB);
+            if (rule == FillRule::Best) {
+                EXPECT_EQ(pool.count(), 0U);
+            }
+        }
+        ASSERT_GE(playlists[1].size(), playlists[0].size()) << "seed " << seed;
+        EXPECT_TRUE(std::equal(playlists[0].begin(), playlists[0].end(), playlists[1].begin())) << "seed " << seed;
+        EXPECT_GE(totals[1], totals[0]);
     }
 }
 
