@@ -1,0 +1,101 @@
+#include "windows/dir_browser.h"
+#include "platform/path_rules.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace vantoli
+{
+
+namespace
+{
+
+constexpr int kDepthRole = Qt::UserRole;
+constexpr int kIndentPerLevel = 8;
+
+// Shifts each entry right by its depth, so that the ancestors read as a tree.
+class IndentDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() + index.data(kDepthRole).toInt() * kIndentPerLevel);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += index.data(kDepthRole).toInt() * kIndentPerLevel;
+        return size;
+    }
+};
+
+// What an entry shows: the root as its whole path, any other directory by its own name.
+QString shownName(const std::string& dir, bool isRoot)
+{
+    const std::size_t separator = dir.rfind(platform::kPathSeparator);
+    const std::string name = isRoot || separator == std::string::npos ? dir : dir.substr(separator + 1);
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+} // namespace
+
+DirBrowser::DirBrowser(QWidget* parent)
+    : QListWidget(parent)
+    , m_dirs(m_lister)
+{
+    setItemDelegate(new IndentDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, [this] { open(highlightedPath()); });
+}
+
+bool DirBrowser::open(const std::string& dir)
+{
+    if (!m_dirs.open(dir)) {
+        return false;
+    }
+    fill();
+    return true;
+}
+
+void DirBrowser::fill()
+{
+    clear();
+    const QIcon openFolder = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const int depth = static_cast<int>(m_dirs.ancestors().size());
+    for (int level = 0; level < depth; ++level) {
+        auto* item = new QListWidgetItem(
+            openFolder, shownName(m_dirs.ancestors()[static_cast<std::size_t>(level)], level == 0), this);
+        item->setData(kDepthRole, level);
+    }
+    for (const std::string& subdir : m_dirs.subdirs()) {
+        auto* item = new QListWidgetItem(folder, shownName(subdir, false), this);
+        item->setData(kDepthRole, depth);
+    }
+    setCurrentRow(depth - 1);
+}
+
+int DirBrowser::highlightedEntry() const
+{
+    const int ancestors = static_cast<int>(m_dirs.ancestors().size());
+    const int row = currentRow();
+    return row < 0 ? -1 : row - ancestors;
+}
+
+void DirBrowser::keyPressEvent(QKeyEvent* event)
+{
+    if (event->text().isEmpty()) {
+        QListWidget::keyPressEvent(event);
+        return;
+    }
+    emit characterKey(event->text().front().unicode());
+}
+
+} // namespace vantoli

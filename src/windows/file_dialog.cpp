@@ -1,0 +1,46 @@
+#include "windows/file_dialog.h"
+
+#include <QFile>
+
+namespace vantoli
+{
+
+std::optional<std::string> FileDialog::show(QWidget* parent, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog, because only it shows the filters by their descriptions alone.
+    dialog.setOptions(
+        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters({QString::fromLatin1(kAllFilesFilter), QString::fromLatin1(kSetFilesFilter)});
+    dialog.selectNameFilter(QString::fromLatin1(kSetFilesFilter));
+    if (!m_fileName.isEmpty()) {
+        dialog.selectFile(m_fileName);
+    }
+
+    std::optional<QString> chosen;
+    if (answerer()) {
+        chosen = answerer()(dialog);
+    } else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        chosen = dialog.selectedFiles().constFirst();
+    }
+    if (!chosen || chosen->isEmpty()) {
+        return std::nullopt;
+    }
+    m_fileName = *chosen;
+    return QFile::encodeName(*chosen).toStdString();
+}
+
+void FileDialog::setAnswerer(Answerer answer)
+{
+    answerer() = std::move(answer);
+}
+
+FileDialog::Answerer& FileDialog::answerer()
+{
+    static Answerer answer;
+    return answer;
+}
+
+} // namespace vantoli
