@@ -1,0 +1,193 @@
+// Set files that were damaged, truncated or never were set files, loaded from disk: the reader must
+// neither crash nor hold more memory than a small multiple of the file, whatever a count line says.
+#include "faults/allocation_meter.h"
+#include "faults/child_process.h"
+#include "sets/set_file.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace vantoli
+{
+namespace
+{
+
+using testing::AllocationMeter;
+using testing::ReadBytes;
+using testing::TempTree;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+std::string randomBytes(std::size_t size, std::uint64_t seed)
+{
+    std::mt19937_64 engine(seed);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const std::uint64_t word = engine();
+        for (std::size_t k = 0; k < 8; ++k) {
+            bytes[i + k] = static_cast<char>(word >> (8 * k));
+        }
+    }
+    return bytes;
+}
+
+std::size_t lineEnds(const std::string& text)
+{
+    std::size_t count = 0;
+    for (char c : text) {
+        count += c == '\r' || c == '\n';
+    }
+    return count;
+}
+
+TEST(SetFileFaults, ForeignBytesLoadWithinASmallMultipleOfTheFileSize)
+{
+    const std::string noise = randomBytes(50 * kMiB, 7);
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"50 MB of random bytes", noise},
+        {"a count of one billion over 50 MB of random bytes", " 1000000000 \r\n" + noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        const std::string path = tree.write("session.vtl", c.content);
+        StringList search = {"/before"};
+        StringList exclude;
+        std::size_t peak = 0;
+        SetLoad result = SetLoad::Missing;
+        {
+            AllocationMeter meter;
+            result = LoadSetFile(path, search, exclude);
+            peak = meter.peakBytes();
+        }
+        EXPECT_EQ(result, SetLoad::Failed);
+        EXPECT_LE(search.size() + exclude.size(), lineEnds(c.content) + 1);
+        EXPECT_LE(peak, 4 * c.content.size()) << "peak heap " << peak << " bytes for a file of " << c.content.size();
+    }
+}
+
+TEST(SetFileFaults, ACountOfOneBillionHoldsNoMoreThanTheLinesThatFollow)
+{
+    TempTree tree;
+    const std::string path = tree.write("session.vtl", " 1000000000 \r\n/a\r\n/b\r\n");
+    StringList search;
+    StringList exclude;
+    AllocationMeter meter;
+    EXPECT_EQ(LoadSetFile(path, search, exclude), SetLoad::Failed);
+    EXPECT_LE(meter.peakBytes(), 64 * 1024U);
+    EXPECT_EQ(search, (StringList{"/a", "/b"}));
+    EXPECT_TRUE(exclude.empty());
+}
+
+TEST(SetFileFaults, OddLineEndsAndBytesLoadFromDiskAsTheyStand)
+{
+    const std::string longEntry = "/" + std::string(99'999, 'x');
+    const struct
+    {
+        const char* name;
+        std::string content;
+        StringList searchDirs;
+        StringList excludeDirs;
+    } cases[] = {
+        {"NUL bytes", std::string(" 2 \r\n/mu\0sic\r\n\0\r\n 1 \r\n\0/x\r\n", 26),
+            {std::string("/mu\0sic", 7), std::string(1, '\0')}, {std::string("\0/x", 3)}},
+        {"CR-only line ends", " 2 \r/a\r/b c\r 1 \r/d\r", {"/a", "/b c"}, {"/d"}},
+        {"LF-only line ends", "2\n/a\n/b c\n1\n/d\n", {"/a", "/b c"}, {"/d"}},
+        {"an entry of 100,000 characters", " 1 \r\n" + longEntry + "\r\n 1 \r\n" + longEntry + "\r\n", {longEntry},
+            {longEntry}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        StringList search;
+        StringList exclude;
+        ASSERT_EQ(LoadSetFile(tree.write("set.vtl", c.content), search, exclude), SetLoad::Loaded);
+        EXPECT_EQ(search, c.searchDirs);
+        EXPECT_EQ(exclude, c.excludeDirs);
+        // Written back, the set reads the same again.
+        const std::string saved = tree.path("saved.vtl");
+        ASSERT_TRUE(SaveSetFile(saved, search, exclude));
+        StringList searchAgain;
+        StringList excludeAgain;
+        EXPECT_EQ(LoadSetFile(saved, searchAgain, excludeAgain), SetLoad::Loaded);
+        EXPECT_EQ(searchAgain, c.searchDirs);
+        EXPECT_EQ(excludeAgain, c.excludeDirs);
+    }
+}
+
+TEST(SetFileFaults, ASessionFileThatIsALinkStaysALinkAndItsTargetGetsTheSet)
+{
+    const StringList searchDirs = {"/music"};
+    const std::string newSet = " 1 \r\n/music\r\n 0 \r\n";
+    const struct
+    {
+        const char* name;
+        const char* target; // relative to the link's folder
+        bool targetExists;
+    } cases[] = {
+        {"a link to a file beside it", "real.vtl", true},
+        {"a link into another folder", "../elsewhere/real.vtl", true},
+        {"a link whose target is not there yet", "../elsewhere/new.vtl", false},
+        {"a link to a link", "second-link.vtl", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.dir("cwd");
+        tree.write("cwd/real.vtl", " 0 \r\n 0 \r\n");
+        tree.write("elsewhere/real.vtl", " 0 \r\n 0 \r\n");
+        ASSERT_EQ(::symlink("real.vtl", tree.path("cwd/second-link.vtl").c_str()), 0);
+        const std::string link = tree.path("cwd/session.vtl");
+        ASSERT_EQ(::symlink(c.target, link.c_str()), 0);
+        ASSERT_TRUE(SaveSetFile(link, searchDirs, {}));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(ReadBytes(fs::canonical(link).string()), newSet);
+        StringList search;
+        StringList exclude;
+        EXPECT_EQ(LoadSetFile(link, search, exclude), SetLoad::Loaded);
+        EXPECT_EQ(search, searchDirs);
+        // Nothing but the target changed: no temporary file is left in either folder.
+        std::size_t entries = 0;
+        for (const char* dir : {"cwd", "elsewhere"}) {
+            entries += static_cast<std::size_t>(std::distance(fs::directory_iterator(tree.path(dir)), {}));
+        }
+        EXPECT_EQ(entries, c.targetExists ? 4U : 5U);
+    }
+}
+
+TEST(SetFileFaults, ASessionFileThatIsAFifoIsNeverOpened)
+{
+    TempTree tree;
+    const std::string fifo = tree.path("session.vtl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Opening a FIFO that no one writes to blocks: the child's time limit makes that a failure.
+    const std::string report = testing::RunInChild(
+        [&fifo] {
+            std::string failures;
+            StringList search = {"/kept"};
+            StringList exclude = {"/kept too"};
+            testing::Check(failures, LoadSetFile(fifo, search, exclude) == SetLoad::Missing, "the FIFO was loaded");
+            testing::Check(
+                failures, search == StringList{"/kept"} && exclude == StringList{"/kept too"}, "the lists changed");
+            testing::Check(failures, !SaveSetFile(fifo, search, exclude), "the FIFO was written to");
+            return failures;
+        },
+        std::chrono::seconds(20));
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+} // namespace
+} // namespace vantoli
