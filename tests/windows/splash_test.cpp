@@ -1,0 +1,293 @@
+#include "support/temp_tree.h"
+#include "windows/form1.h"
+#include "windows/splash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+
+using vantoli::Form1;
+using vantoli::frmSplash;
+
+int form1Count()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<Form1*>(widget) != nullptr && widget->isVisible()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+QRect placeIn(const QWidget* window, const QWidget* control)
+{
+    return {control->mapTo(window, QPoint(0, 0)), control->size()};
+}
+
+} // namespace
+
+class SplashTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void windowKind();
+    void takesTheKeyboardWhenShown();
+    void closesByTimer();
+    void characterKeyCloses_data();
+    void characterKeyCloses();
+    void otherKeysDoNotClose_data();
+    void otherKeysDoNotClose();
+    void clickOnFrameCloses();
+    void clicksBesideTheFrameDoNotClose_data();
+    void clicksBesideTheFrameDoNotClose();
+    void earlyCloseShowsForm1Once();
+
+private:
+    void showSplash();
+    QWidget* control(const char* name) const;
+
+    std::unique_ptr<vantoli::testing::TempTree> m_home;
+    std::unique_ptr<vantoli::testing::ScopedEnv> m_homeEnv;
+    QPointer<frmSplash> m_splash;
+    QElapsedTimer m_shown;
+};
+
+void SplashTest::initTestCase()
+{
+    // The main window reads and writes "session.vtl" in the working directory.
+    m_home = std::make_unique<vantoli::testing::TempTree>();
+    m_homeEnv = std::make_unique<vantoli::testing::ScopedEnv>("HOME", m_home->root());
+    QVERIFY(QDir::setCurrent(QString::fromStdString(m_home->root())));
+}
+
+void SplashTest::init()
+{
+    showSplash();
+}
+
+void SplashTest::cleanup()
+{
+    delete m_splash;
+    QList<QPointer<QWidget>> forms;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<Form1*>(widget) != nullptr) {
+            forms.append(widget);
+        }
+    }
+    qDeleteAll(forms);
+}
+
+void SplashTest::showSplash()
+{
+    m_splash = new frmSplash;
+    m_shown.start();
+    m_splash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_splash));
+    QCOMPARE(form1Count(), 0);
+}
+
+QWidget* SplashTest::control(const char* name) const
+{
+    auto* widget = m_splash->findChild<QWidget*>(QString::fromLatin1(name));
+    if (widget == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return widget;
+}
+
+void SplashTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("pointSize");
+    QTest::addColumn<bool>("bold");
+
+    // Pixels in the window's client area, from twips at 15 a pixel; controls inside Frame1 are offset by (8, 8).
+    QTest::newRow("Frame1") << "Frame1" << QRect(8, 8, 376, 254) << "" << 0.0 << false;
+    QTest::newRow("Image1") << "Image1" << QRect(16, 24, 177, 223) << "" << 0.0 << false;
+    QTest::newRow("Label1") << "Label1" << QRect(208, 96, 153, 49) << "Vantoli" << 28.2 << false;
+    QTest::newRow("upper credit") << "lblCredit1" << QRect(272, 184, 57, 17) << "Written by" << 8.4 << false;
+    QTest::newRow("lower credit") << "lblCredit2" << QRect(272, 200, 73, 17) << "the Vantoli team" << 8.4 << false;
+}
+
+void SplashTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(double, pointSize);
+    QFETCH(bool, bold);
+
+    QCOMPARE(m_splash->geometry(), QRect(210, 181, 394, 274));
+    QWidget* widget = control(name.toLatin1().constData());
+    QCOMPARE(placeIn(m_splash, widget), place);
+    if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !text.isEmpty()) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(label->font().pointSizeF(), pointSize);
+        QCOMPARE(label->font().bold(), bold);
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+}
+
+void SplashTest::windowKind()
+{
+    QCOMPARE(m_splash->windowFlags() & Qt::WindowType_Mask, Qt::SplashScreen);
+    QVERIFY(m_splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(m_splash->windowTitle().isEmpty());
+
+    auto* image = qobject_cast<QLabel*>(control("Image1"));
+    QVERIFY(image->hasScaledContents());
+    QCOMPARE(image->pixmap().size(), QSize(234, 250));
+
+    // The version sits at its place, sized to its bold 12 pt text and right-aligned in it.
+    auto* version = qobject_cast<QLabel*>(control("lblVersion"));
+    QCOMPARE(version->text(), QStringLiteral("Version 1.3"));
+    QCOMPARE(placeIn(m_splash, version).topLeft(), QPoint(272, 160));
+    QCOMPARE(version->size(), version->sizeHint());
+    QCOMPARE(version->font().pointSizeF(), 12.0);
+    QVERIFY(version->font().bold());
+    QCOMPARE(version->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    for (QWidget* child : m_splash->findChildren<QWidget*>()) {
+        QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+void SplashTest::takesTheKeyboardWhenShown()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_splash));
+    QCOMPARE(QApplication::focusWidget(), m_splash.data());
+}
+
+void SplashTest::closesByTimer()
+{
+    QTest::qWait(2500);
+    QVERIFY(m_splash->isVisible());
+    QCOMPARE(form1Count(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_splash.isNull(), 2000);
+    QVERIFY(m_shown.elapsed() >= 2990);
+    QCOMPARE(form1Count(), 1);
+}
+
+void SplashTest::characterKeyCloses_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("letter") << Qt::Key_A << Qt::KeyboardModifiers();
+    QTest::newRow("capital letter") << Qt::Key_A << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("digit") << Qt::Key_7 << Qt::KeyboardModifiers();
+    QTest::newRow("space") << Qt::Key_Space << Qt::KeyboardModifiers();
+    QTest::newRow("enter") << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::newRow("esc") << Qt::Key_Escape << Qt::KeyboardModifiers();
+    QTest::newRow("tab") << Qt::Key_Tab << Qt::KeyboardModifiers();
+}
+
+void SplashTest::characterKeyCloses()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QVERIFY(QTest::qWaitForWindowActive(m_splash));
+    // Through the window, as the keyboard delivers it, not straight to the widget.
+    QTest::keyClick(m_splash->windowHandle(), key, modifiers);
+    QTRY_VERIFY_WITH_TIMEOUT(m_splash.isNull(), 500);
+    QVERIFY(m_shown.elapsed() < 2000);
+    QCOMPARE(form1Count(), 1);
+}
+
+void SplashTest::otherKeysDoNotClose_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("left arrow") << Qt::Key_Left;
+    QTest::newRow("down arrow") << Qt::Key_Down;
+    QTest::newRow("F1") << Qt::Key_F1;
+    QTest::newRow("F10") << Qt::Key_F10;
+    QTest::newRow("shift alone") << Qt::Key_Shift;
+    QTest::newRow("ctrl alone") << Qt::Key_Control;
+    QTest::newRow("alt alone") << Qt::Key_Alt;
+    QTest::newRow("page down") << Qt::Key_PageDown;
+}
+
+void SplashTest::otherKeysDoNotClose()
+{
+    QFETCH(Qt::Key, key);
+    QVERIFY(QTest::qWaitForWindowActive(m_splash));
+    QTest::keyClick(m_splash->windowHandle(), key);
+    QTest::qWait(100);
+    QVERIFY(!m_splash.isNull());
+    QVERIFY(m_splash->isVisible());
+    QCOMPARE(form1Count(), 0);
+}
+
+void SplashTest::clickOnFrameCloses()
+{
+    QWidget* frame = control("Frame1");
+    // Bare surface: right of the labels, above the version.
+    const QPoint bare(frame->width() - 12, 12);
+    QCOMPARE(frame->childAt(bare), nullptr);
+    QTest::mouseClick(m_splash->windowHandle(), Qt::LeftButton, {}, frame->mapTo(m_splash, bare));
+    QTRY_VERIFY_WITH_TIMEOUT(m_splash.isNull(), 500);
+    QCOMPARE(form1Count(), 1);
+}
+
+void SplashTest::clicksBesideTheFrameDoNotClose_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("picture") << "Image1" << Qt::LeftButton;
+    QTest::newRow("name") << "Label1" << Qt::LeftButton;
+    QTest::newRow("version") << "lblVersion" << Qt::LeftButton;
+    QTest::newRow("upper credit") << "lblCredit1" << Qt::LeftButton;
+    QTest::newRow("lower credit") << "lblCredit2" << Qt::LeftButton;
+    QTest::newRow("margin") << "" << Qt::LeftButton;
+    QTest::newRow("frame, right button") << "Frame1" << Qt::RightButton;
+}
+
+void SplashTest::clicksBesideTheFrameDoNotClose()
+{
+    QFETCH(QString, target);
+    QFETCH(Qt::MouseButton, button);
+    QPoint where(3, 3);
+    if (target == QStringLiteral("Frame1")) {
+        where = control("Frame1")->mapTo(m_splash, QPoint(control("Frame1")->width() - 12, 12));
+    } else if (!target.isEmpty()) {
+        const QRect place = placeIn(m_splash, control(target.toLatin1().constData()));
+        where = place.center();
+    }
+    QTest::mouseClick(m_splash->windowHandle(), button, {}, where);
+    QTest::qWait(100);
+    QVERIFY(!m_splash.isNull());
+    QCOMPARE(form1Count(), 0);
+}
+
+void SplashTest::earlyCloseShowsForm1Once()
+{
+    QWidget* frame = control("Frame1");
+    const QPoint bare = frame->mapTo(m_splash, QPoint(frame->width() - 12, 12));
+    QTest::mouseClick(m_splash->windowHandle(), Qt::LeftButton, {}, bare);
+    QTRY_VERIFY_WITH_TIMEOUT(m_splash.isNull(), 500);
+    // Well past the timer's 3000 ms: it must not fire a second unload.
+    QTest::qWait(3300);
+    QCOMPARE(form1Count(), 1);
+}
+
+QTEST_MAIN(SplashTest)
+#include "splash_test.moc"
