@@ -69,8 +69,8 @@ frmSplash::frmSplash(QWidget* parent)
 
     lblCredit1
         = makeLabel(Frame1, "lblCredit1", QStringLiteral("Written by"), 8.4, false, twipsRect(3960, 2640, 852, 252));
-    lblCredit2 = makeLabel(
-        Frame1, "lblCredit2", QStringLiteral("the Vantoli team"), 8.4, false, twipsRect(3960, 2880, 1092, 252));
+    lblCredit2
+        = makeLabel(Frame1, "lblCredit2", QStringLiteral("Vantoli team"), 8.4, false, twipsRect(3960, 2880, 1092, 252));
 
     lblVersion
         = makeLabel(Frame1, "lblVersion", QStringLiteral("Version 1.3"), 12, true, twipsRect(3960, 2280, 1272, 288));

@@ -125,7 +125,7 @@ void SplashTest::layout_data()
     QTest::newRow("Image1") << "Image1" << QRect(16, 24, 177, 223) << "" << 0.0 << false;
     QTest::newRow("Label1") << "Label1" << QRect(208, 96, 153, 49) << "Vantoli" << 28.2 << false;
     QTest::newRow("upper credit") << "lblCredit1" << QRect(272, 184, 57, 17) << "Written by" << 8.4 << false;
-    QTest::newRow("lower credit") << "lblCredit2" << QRect(272, 200, 73, 17) << "the Vantoli team" << 8.4 << false;
+    QTest::newRow("lower credit") << "lblCredit2" << QRect(272, 200, 73, 17) << "Vantoli team" << 8.4 << false;
 }
 
 void SplashTest::layout()
@@ -145,6 +145,8 @@ void SplashTest::layout()
         QCOMPARE(label->font().pointSizeF(), pointSize);
         QCOMPARE(label->font().bold(), bold);
         QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        // Arial's metric twin must fit the text in the box drawn for Arial.
+        QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->font().family()));
     }
 }
 
