@@ -87,7 +87,6 @@ Form1::Form1(QWidget* parent)
     openCurrentDirectory();
     connectEvents();
     Form_Load();
-    move(screen()->availableGeometry().center() - rect().center());
     Drive1->setFocus();
 }
 
@@ -176,6 +175,18 @@ void Form1::Form_Resize()
 void Form1::Form_Unload()
 {
     SaveSetFile(kSessionFile, m_searchDirs->items(), m_excludeDirs->items());
+}
+
+// Centred on the screen when it first opens, frame included.
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen()->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

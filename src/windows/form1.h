@@ -37,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +98,7 @@ private:
 
     int statusStep = 0;
     platform::SeededRandom m_random;
+    bool m_placed = false;
     bool m_walking = false;
     bool m_closing = false;
     std::function<void()> m_pumpObserver;
