@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantoli::pick
+{
+
+// The characters of a file name's bytes: UTF-8 where the bytes are valid UTF-8, and each byte that
+// is not taken as Latin-1, the likeliest meaning of a legacy 8-bit name.
+std::u32string DecodeNameBytes(std::string_view bytes);
+
+void AppendUtf8(std::u32string_view text, std::string& out);
+
+} // namespace vantoli::pick

@@ -1,0 +1,213 @@
+#include "pick/options.h"
+
+#include "generation/budget.h"
+#include "generation/list_name.h"
+
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+
+namespace vantoli::pick
+{
+
+const char kHelpText[] = R"(Usage: vantoli-pick [OPTION]...
+Build a random playlist of MP3 files that fits a size budget, without a window.
+
+Directories:
+      --set FILE        take the directories to search and to exclude from a set file (.vtl)
+      --search DIR      search DIR and everything below it (repeatable, in order)
+      --exclude DIR     skip DIR and everything below it (repeatable)
+
+Filling:
+      --size MB         the budget in megabytes of 1048576 bytes (default 32; with --copy-to the
+                        free space of the target folder, and never more than that)
+      --fill RULE       first-misfit: the first drawn file that does not fit ends the fill (default)
+                        best: set such a file aside and keep drawing until no file is left
+      --seed N          draw with seed N: the same seed, tree and options give the same playlist
+                        (without it a fresh seed is drawn and shown in the summary)
+
+Output:
+      --output FILE     write the playlist to FILE ("-" for standard output); by default it goes
+                        to <Desktop>/NAME.m3u, as the window writes it
+      --name NAME       the list name, without path or extension (default vantoli)
+      --copy-to DIR     copy the chosen files into DIR as "NNN - name" in draw order, with names
+                        safe for FAT32 and exFAT, and write DIR/NAME.m3u with relative paths; the
+                        budget then counts the blocks the copies and the playlist take on DIR
+      --quiet           print nothing but errors: no progress, no summary
+      --json            print the summary as one JSON object on standard output
+  -h, --help            show this help and exit
+  -V, --version         show the version and exit
+
+Exit status: 0 on success, 1 when a set file cannot be read, the playlist cannot be written or a
+copy fails, 2 on bad usage.
+)";
+
+namespace
+{
+
+UsageError usage(std::string message)
+{
+    return UsageError{"vantoli-pick: " + std::move(message) + " (see --help)"};
+}
+
+// A directory as the walk will see it: absolute, without a trailing separator, so that excludes
+// given the same way match it exactly.
+std::string commandLineDir(std::string_view dir)
+{
+    std::string path = std::filesystem::absolute(std::filesystem::path(dir)).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool takesValue(std::string_view option)
+{
+    for (const std::string_view known :
+        {"--set", "--search", "--exclude", "--size", "--fill", "--seed", "--output", "--name", "--copy-to"}) {
+        if (option == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<UsageError> apply(PickOptions& options, std::string_view option, std::string_view value)
+{
+    const auto once = [&option](auto& slot) -> std::optional<UsageError> {
+        if (slot) {
+            return usage(std::string(option) + " given twice");
+        }
+        return std::nullopt;
+    };
+    if (option == "--set") {
+        if (auto error = once(options.setFile)) {
+            return error;
+        }
+        options.setFile = std::string(value);
+    } else if (option == "--search") {
+        options.searchDirs.push_back(commandLineDir(value));
+    } else if (option == "--exclude") {
+        options.excludeDirs.push_back(commandLineDir(value));
+    } else if (option == "--size") {
+        if (auto error = once(options.budgetMegabytes)) {
+            return error;
+        }
+        const std::optional<double> megabytes = ParseBudgetText(value);
+        if (!megabytes || *megabytes < 0) {
+            return usage("--size needs a number of megabytes, not \"" + std::string(value) + "\"");
+        }
+        options.budgetMegabytes = megabytes;
+    } else if (option == "--fill") {
+        if (value == "first-misfit") {
+            options.fillRule = FillRule::FirstMisfit;
+        } else if (value == "best") {
+            options.fillRule = FillRule::Best;
+        } else {
+            return usage("--fill takes first-misfit or best, not \"" + std::string(value) + "\"");
+        }
+    } else if (option == "--seed") {
+        if (auto error = once(options.seed)) {
+            return error;
+        }
+        std::uint64_t seed = 0;
+        const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        if (value.empty() || status != std::errc{} || end != value.data() + value.size()) {
+            return usage(
+                "--seed needs a whole number from 0 to 18446744073709551615, not \"" + std::string(value) + "\"");
+        }
+        options.seed = seed;
+    } else if (option == "--output") {
+        if (auto error = once(options.outputFile)) {
+            return error;
+        }
+        if (value.empty()) {
+            return usage("--output needs a file name");
+        }
+        options.outputFile = std::string(value);
+    } else if (option == "--name") {
+        if (auto error = once(options.listName)) {
+            return error;
+        }
+        if (CheckListName(value) != ListNameVerdict::Keep) {
+            return usage("--name takes a list name without path or extension, not \"" + std::string(value) + "\"");
+        }
+        options.listName = std::string(value);
+    } else if (option == "--copy-to") {
+        if (auto error = once(options.copyTo)) {
+            return error;
+        }
+        if (value.empty()) {
+            return usage("--copy-to needs a folder");
+        }
+        options.copyTo = commandLineDir(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkCombination(const PickOptions& options)
+{
+    if (options.copyTo && options.outputFile) {
+        return usage("--output cannot go with --copy-to, which writes its playlist into the folder");
+    }
+    if (options.outputFile && options.listName) {
+        return usage("--name cannot go with --output, which names the playlist file itself");
+    }
+    if (options.json && options.outputFile == "-") {
+        return usage("--json cannot go with --output -: both would use standard output");
+    }
+    if (!options.setFile && options.searchDirs.empty()) {
+        return usage("nothing to search: give --search DIR or --set FILE");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedArguments ParseArguments(int argc, const char* const* argv)
+{
+    PickOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            return ShowHelp{};
+        }
+        if (argument == "-V" || argument == "--version") {
+            return ShowVersion{};
+        }
+        if (argument == "--quiet" || argument == "-q") {
+            options.quiet = true;
+            continue;
+        }
+        if (argument == "--json") {
+            options.json = true;
+            continue;
+        }
+        std::string_view option = argument;
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string_view::npos) {
+            option = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (!takesValue(option)) {
+            return usage(argument.starts_with("-") ? "unknown option " + std::string(option)
+                                                   : "unexpected argument \"" + std::string(argument) + "\"");
+        }
+        if (!value) {
+            if (i + 1 >= argc) {
+                return usage(std::string(option) + " needs a value");
+            }
+            value = argv[++i];
+        }
+        if (std::optional<UsageError> error = apply(options, option, *value)) {
+            return *error;
+        }
+    }
+    if (std::optional<UsageError> error = checkCombination(options)) {
+        return *error;
+    }
+    return options;
+}
+
+} // namespace vantoli::pick

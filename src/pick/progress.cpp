@@ -1,0 +1,71 @@
+#include "pick/progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace vantoli::pick
+{
+namespace
+{
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr int kBarWidth = 30;
+
+std::string megabytes(std::uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+} // namespace
+
+Progress::Progress(bool enabled)
+    : m_enabled(enabled && ::isatty(STDERR_FILENO) == 1)
+{ }
+
+bool Progress::due()
+{
+    if (!m_enabled) {
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (m_shown && now - m_lastDrawn < kRedrawInterval) {
+        return false;
+    }
+    m_lastDrawn = now;
+    m_shown = true;
+    return true;
+}
+
+void Progress::walking(std::size_t directories, std::size_t files)
+{
+    if (due()) {
+        std::fprintf(stderr, "\r\033[Kwalking: %zu directories, %zu files found", directories, files);
+    }
+}
+
+void Progress::copying(std::size_t copiedFiles, std::size_t files, std::uint64_t copiedBytes, std::uint64_t bytes)
+{
+    if (!due()) {
+        return;
+    }
+    const double share = bytes == 0 ? 1.0 : static_cast<double>(copiedBytes) / static_cast<double>(bytes);
+    const int filled = static_cast<int>(share * kBarWidth);
+    const std::string bar = std::string(static_cast<std::size_t>(filled), '#')
+        + std::string(static_cast<std::size_t>(kBarWidth - filled), '-');
+    std::fprintf(stderr, "\r\033[Kcopying: %zu of %zu files, %s of %s [%s] %3d%%", copiedFiles, files,
+        megabytes(copiedBytes).c_str(), megabytes(bytes).c_str(), bar.c_str(), static_cast<int>(share * 100));
+}
+
+void Progress::finish()
+{
+    if (m_shown) {
+        std::fputs("\r\033[K", stderr);
+        m_shown = false;
+    }
+}
+
+} // namespace vantoli::pick

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vantoli::pick
+{
+
+// A name that FAT32 and exFAT accept, in UTF-8: `prefix` then `name` with the characters
+// \ / : * ? " < > | and control characters replaced by "_", trailing dots and blanks removed, and at
+// most 255 UTF-16 units, shortened before the extension so that the extension stays.
+std::string FatSafeName(std::string_view prefix, std::string_view name);
+
+// The name of the copy of the `number`-th file (from 1) drawn: "NNN - original name", the number
+// zero-padded to `width` digits so that players sorting by name keep the draw order.
+std::string CopyName(std::size_t number, int width, std::string_view originalName);
+
+// The digits the numbers of `files` copies take: at least three.
+int CopyNumberWidth(std::size_t files);
+
+} // namespace vantoli::pick
