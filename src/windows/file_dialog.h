@@ -26,7 +26,7 @@ public:
 
     // Test hook: while set, a dialog is handed, fully set up, to `answer` instead of being shown. The
     // answer is the chosen file, or nothing for Cancel.
-    using Answerer = std::function<std::optional<QString>(const QFileDialog& dialog)>;
+    using Answerer = std::function<std::optional<QString>(QFileDialog& dialog)>;
     static void setAnswerer(Answerer answer);
 
 private:
