@@ -200,17 +200,18 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
     if (copy) {
         budgetBytes = std::min(options.budgetMegabytes ? budgetBytes : std::numeric_limits<double>::infinity(),
             static_cast<double>(copy->space.freeBytes));
-        // The playlist's lines are counted with each file; its last, partly filled block is kept aside.
-        fillBytes = std::max(0.0, budgetBytes - static_cast<double>(copy->space.blockSize));
+        // Each file brings its playlist line and its folder entry; the last, partly filled blocks of
+        // the playlist and of the folder are kept aside.
+        fillBytes = std::max(0.0, budgetBytes - 2.0 * static_cast<double>(copy->space.blockSize));
         copy->numberWidth = CopyNumberWidth(pool.count());
         sizeOf = [&copy](const std::string& path) -> std::optional<std::uint64_t> {
             const std::optional<std::uint64_t> length = platform::OrdinaryFileLength(path);
             if (!length) {
                 return std::nullopt;
             }
-            // Every number has the same width, so any number gives the line's length.
-            const std::size_t lineBytes = CopyName(1, copy->numberWidth, baseName(path)).size() + 2;
-            return RoundUpToBlock(*length, copy->space.blockSize) + lineBytes;
+            // Every number has the same width, so any number gives the name's length.
+            const std::string name = CopyName(1, copy->numberWidth, baseName(path));
+            return RoundUpToBlock(*length, copy->space.blockSize) + name.size() + 2 + FatDirectoryEntryBytes(name);
         };
     }
     summary.budgetBytes = static_cast<std::uint64_t>(budgetBytes);

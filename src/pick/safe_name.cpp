@@ -66,6 +66,13 @@ std::string CopyName(std::size_t number, int width, std::string_view originalNam
     return FatSafeName(prefix, originalName);
 }
 
+std::size_t FatDirectoryEntryBytes(std::string_view safeName)
+{
+    constexpr std::size_t kEntryBytes = 32;
+    constexpr std::size_t kUnitsPerLongEntry = 13;
+    return kEntryBytes * (1 + (utf16Units(DecodeNameBytes(safeName)) + kUnitsPerLongEntry - 1) / kUnitsPerLongEntry);
+}
+
 int CopyNumberWidth(std::size_t files)
 {
     return std::max(3, static_cast<int>(std::to_string(files).size()));
