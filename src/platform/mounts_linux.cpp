@@ -2,11 +2,9 @@
 
 #include <sys/sysmacros.h>
 
-#include <array>
 #include <charconv>
 #include <fstream>
 #include <sstream>
-#include <string_view>
 
 namespace vantoli::platform
 {
@@ -64,19 +62,6 @@ std::vector<Mount> ReadMounts()
         mounts.push_back({unescapeOctal(mountPoint), fsType, static_cast<std::uint64_t>(makedev(major, minor))});
     }
     return mounts;
-}
-
-bool IsPseudoFileSystem(const std::string& fsType)
-{
-    static constexpr std::array<std::string_view, 21> kPseudo = {"proc", "sysfs", "devtmpfs", "devpts", "cgroup",
-        "cgroup2", "debugfs", "tracefs", "securityfs", "pstore", "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs",
-        "binfmt_misc", "efivarfs", "selinuxfs", "autofs", "rpc_pipefs", "nsfs"};
-    for (std::string_view pseudo : kPseudo) {
-        if (fsType == pseudo) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace vantoli::platform

@@ -1,0 +1,26 @@
+# Cross-builds for 64-bit Windows with Debian's mingw-w64, and runs what it builds under wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+# The posix thread model: the default win32 one of GCC 12 has no std::thread.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static, so that no libstdc++, libgcc or winpthread DLL has to be found beside the programs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# What this build runs, it runs under wine in a prefix inside the build folder. The home there does
+# not exist, so that the prefix's Desktop and other shell folders are folders of its own, not links
+# into the user's home; wine's debugger and menu builder are kept out, so that a crash is a failure
+# every time (with the debugger it sometimes exits with 0) and nothing lands in the user's menus.
+set(VANTOLI_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "The wine prefix that the tests run in")
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    env "WINEPREFIX=${VANTOLI_WINEPREFIX}" "HOME=${VANTOLI_WINEPREFIX}/no-home" WINEDEBUG=-all
+    WINEDLLOVERRIDES=winedbg.exe,winemenubuilder.exe=d wine)

@@ -1,0 +1,66 @@
+#include "platform/file_info.h"
+
+#include <windows.h>
+
+namespace vantoli::platform
+{
+
+namespace
+{
+
+struct FileFacts
+{
+    DWORD attributes = 0;
+    std::uint64_t length = 0;
+};
+
+// The attributes and length of what `path` names, links and junctions followed to their target.
+std::optional<FileFacts> factsOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return FileFacts{
+            data.dwFileAttributes, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+    }
+    const HANDLE handle
+        = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt; // a dangling link
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FileFacts{info.dwFileAttributes, (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow};
+}
+
+bool isDirectoryOrDevice(DWORD attributes)
+{
+    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> OrdinaryFileLength(const std::string& path)
+{
+    const std::optional<FileFacts> facts = factsOf(path);
+    if (!facts || isDirectoryOrDevice(facts->attributes)) {
+        return std::nullopt;
+    }
+    return facts->length;
+}
+
+bool IsOrdinaryFile(const std::string& path)
+{
+    const std::optional<FileFacts> facts = factsOf(path);
+    return facts && !isDirectoryOrDevice(facts->attributes)
+        && (facts->attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+} // namespace vantoli::platform

@@ -1,0 +1,166 @@
+#include "platform/random_source.h"
+#include "platform/whole_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vantoli::platform
+{
+
+namespace
+{
+
+// Windows takes "/" as well as "\" in a path, and "D:name" is relative to the drive's own folder.
+constexpr char kAnySeparator[] = "\\/:";
+
+bool isLinkOrJunction(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Where a symbolic link finally leads; the path itself when it is no link or leads nowhere.
+std::string finalTarget(const std::string& path)
+{
+    if (!isLinkOrJunction(GetFileAttributesA(path.c_str()))) {
+        return path;
+    }
+    const HANDLE handle
+        = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    char final[MAX_PATH + 8];
+    const DWORD length = GetFinalPathNameByHandleA(handle, final, sizeof final, FILE_NAME_NORMALIZED);
+    CloseHandle(handle);
+    if (length == 0 || length >= sizeof final) {
+        return path;
+    }
+    // The answer is a "\\?\" path: "\\?\C:\..." or "\\?\UNC\server\share\...".
+    std::string target(final, length);
+    if (target.rfind("\\\\?\\UNC\\", 0) == 0) {
+        return "\\\\" + target.substr(8);
+    }
+    return target.rfind("\\\\?\\", 0) == 0 ? target.substr(4) : target;
+}
+
+std::string temporaryName(const std::string& target)
+{
+    const auto separator = target.find_last_of(kAnySeparator);
+    const std::size_t baseStart = separator == std::string::npos ? 0 : separator + 1;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(FreshSeed()));
+    return target.substr(0, baseStart) + "." + target.substr(baseStart) + suffix;
+}
+
+bool writeAll(HANDLE file, std::string_view content)
+{
+    while (!content.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1U << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        content.remove_prefix(written);
+    }
+    return true;
+}
+
+// Writes, flushes to the disk and closes; false when any of it failed.
+bool writeAndClose(HANDLE file, std::string_view content)
+{
+    const bool ok = writeAll(file, content) && FlushFileBuffers(file);
+    return CloseHandle(file) && ok;
+}
+
+bool writeInPlace(const std::string& target, std::string_view content)
+{
+    const HANDLE file = CreateFileA(
+        target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE && writeAndClose(file, content);
+}
+
+std::string parentOf(const std::string& path)
+{
+    const auto separator = path.find_last_of(kAnySeparator);
+    if (separator == std::string::npos) {
+        return "";
+    }
+    // The parent of "C:\Music" is the drive root "C:\", not "C:", which names the drive's current folder.
+    return path.substr(0, path[separator] == ':' || (separator == 2 && path[1] == ':') ? separator + 1 : separator);
+}
+
+} // namespace
+
+bool WriteFileWhole(const std::string& path, std::string_view content)
+{
+    const std::string target = finalTarget(path);
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return false;
+    }
+
+    const std::string temporary = temporaryName(target);
+    const HANDLE file
+        = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const bool folderRefused = GetLastError() == ERROR_ACCESS_DENIED;
+        return exists && folderRefused && writeInPlace(target, content);
+    }
+    if (!writeAndClose(file, content)
+        || !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadFileWhole(const std::string& path)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::optional<std::string> content;
+    // A console, pipe or serial port ("CON", "COM1") opens like a file but could be waited on forever.
+    if (GetFileType(file) == FILE_TYPE_DISK) {
+        content.emplace();
+        char chunk[64 * 1024];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+                content.reset();
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            content->append(chunk, got);
+        }
+    }
+    CloseHandle(file);
+    return content;
+}
+
+bool EnsureDirectory(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    const DWORD error = GetLastError();
+    if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) || path.empty()) {
+        return false;
+    }
+    const std::string parent = parentOf(path);
+    if (!parent.empty() && parent != path && !EnsureDirectory(parent)) {
+        return false;
+    }
+    return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+} // namespace vantoli::platform
