@@ -1,0 +1,226 @@
+// Writing the playlist and the set files where writing goes wrong: a Desktop folder that is missing,
+// is a file, is read-only or is full. Nothing of the user's may be lost: a write that cannot be made
+// whole leaves the previous file as it was, and no temporary file behind.
+#include "faults/child_process.h"
+#include "generation/playlist_file.h"
+#include "platform/whole_file.h"
+#include "sets/set_file.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace vantoli
+{
+namespace
+{
+
+using testing::Check;
+using testing::ReadBytes;
+using testing::RunInChild;
+using testing::ScopedEnv;
+using testing::TempTree;
+
+const StringList kOldPlaylist = {"/music/old.mp3"};
+const std::string kOldPlaylistText = "/music/old.mp3\r\n";
+const StringList kNewPlaylist = {"/music/new one.mp3", "/music/new two.mp3"};
+const std::string kNewPlaylistText = "/music/new one.mp3\r\n/music/new two.mp3\r\n";
+
+// The names in a folder, hidden ones (a left temporary file) included.
+std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Points the current user's Desktop folder at <tree>/home/Desktop.
+struct FakeDesktop
+{
+    TempTree tree;
+    ScopedEnv home{"HOME", tree.path("home")};
+    ScopedEnv config{"XDG_CONFIG_HOME", tree.path("config")};
+    std::string folder = tree.path("home/Desktop");
+    std::string playlist = folder + "/vantoli.m3u";
+};
+
+TEST(WriteFaults, TheDesktopFolderInEveryStateItCanBeIn)
+{
+    enum class Expect
+    {
+        Written, // the new playlist is at <Desktop>/vantoli.m3u
+        NothingWritten, // and what stood there is unchanged
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(FakeDesktop&)> prepare;
+        Expect expect;
+    } cases[] = {
+        {"missing, with its parent", [](FakeDesktop&) {}, Expect::Written},
+        {"an ordinary folder with an old playlist",
+            [](FakeDesktop& d) { d.tree.write("home/Desktop/vantoli.m3u", kOldPlaylistText); }, Expect::Written},
+        {"a link to a folder elsewhere",
+            [](FakeDesktop& d) {
+                d.tree.dir("home");
+                d.tree.dir("real desktop");
+                fs::create_directory_symlink(d.tree.path("real desktop"), d.folder);
+            },
+            Expect::Written},
+        {"a file where the folder should be", [](FakeDesktop& d) { d.tree.write("home/Desktop", "a file"); },
+            Expect::NothingWritten},
+        {"a link to nowhere where the folder should be",
+            [](FakeDesktop& d) {
+                d.tree.dir("home");
+                fs::create_directory_symlink(d.tree.path("gone"), d.folder);
+            },
+            Expect::NothingWritten},
+        {"a FIFO where the folder should be",
+            [](FakeDesktop& d) {
+                d.tree.dir("home");
+                ASSERT_EQ(::mkfifo(d.folder.c_str(), 0644), 0);
+            },
+            Expect::NothingWritten},
+        {"a folder where the playlist should be", [](FakeDesktop& d) { d.tree.dir("home/Desktop/vantoli.m3u"); },
+            Expect::NothingWritten},
+        {"a FIFO where the playlist should be",
+            [](FakeDesktop& d) {
+                d.tree.dir("home/Desktop");
+                ASSERT_EQ(::mkfifo(d.playlist.c_str(), 0644), 0);
+            },
+            Expect::NothingWritten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        c.prepare(desktop);
+        const std::vector<std::string> before = namesIn(desktop.folder);
+        const auto oldBytes = platform::ReadFileWhole(desktop.playlist); // never waits on a FIFO
+        // A FIFO would block an open; the child's time limit turns that into a failure.
+        const std::string report = RunInChild(
+            [&] {
+                std::string failures;
+                const bool written = WritePlayList(kNewPlaylist, "vantoli");
+                Check(failures, written == (c.expect == Expect::Written), "WritePlayList said the wrong thing");
+                return failures;
+            },
+            std::chrono::seconds(20));
+        EXPECT_EQ(report, "");
+        if (c.expect == Expect::Written) {
+            EXPECT_EQ(ReadBytes(desktop.playlist), kNewPlaylistText);
+            EXPECT_EQ(namesIn(desktop.folder), std::vector<std::string>{"vantoli.m3u"});
+        } else {
+            EXPECT_EQ(namesIn(desktop.folder), before);
+            EXPECT_EQ(platform::ReadFileWhole(desktop.playlist), oldBytes);
+        }
+    }
+}
+
+// The folder is not writable but the old file is: the file is rewritten in place. Neither is: nothing
+// is written. Root writes anywhere, so the writes run as "nobody".
+TEST(WriteFaults, AFolderThatCannotBeWrittenKeepsOrRewritesTheFileInPlace)
+{
+    const struct
+    {
+        const char* name;
+        mode_t fileMode;
+        bool written;
+    } cases[] = {
+        {"the file writable", 0666, true},
+        {"the file read-only too", 0444, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        desktop.tree.write("home/Desktop/vantoli.m3u", kOldPlaylistText);
+        desktop.tree.write("sets/set.vtl", " 0 \r\n 0 \r\n");
+        for (const char* dir : {"", "home", "home/Desktop", "sets"}) {
+            ASSERT_EQ(::chmod(desktop.tree.path(dir).c_str(), 0555), 0);
+        }
+        ASSERT_EQ(::chmod(desktop.playlist.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(desktop.tree.path("sets/set.vtl").c_str(), c.fileMode), 0);
+        const std::string set = desktop.tree.path("sets/set.vtl");
+        const std::string report = RunInChild([&] {
+            std::string why;
+            if (!testing::DropRootRights(why)) {
+                return why;
+            }
+            std::string failures;
+            Check(failures, WritePlayList(kNewPlaylist, "vantoli") == c.written, "WritePlayList said the wrong thing");
+            Check(failures, SaveSetFile(set, {"/music"}, {}) == c.written, "SaveSetFile said the wrong thing");
+            return failures;
+        });
+        EXPECT_EQ(report, "");
+        EXPECT_EQ(ReadBytes(desktop.playlist), c.written ? kNewPlaylistText : kOldPlaylistText);
+        EXPECT_EQ(ReadBytes(set), c.written ? " 1 \r\n/music\r\n 0 \r\n" : " 0 \r\n 0 \r\n");
+        EXPECT_EQ(namesIn(desktop.folder), std::vector<std::string>{"vantoli.m3u"});
+        EXPECT_EQ(namesIn(desktop.tree.path("sets")), std::vector<std::string>{"set.vtl"});
+    }
+}
+
+// A small tmpfs on the Desktop folder, mounted in a mount namespace of the child's own.
+TEST(WriteFaults, AReadOnlyOrFullFileSystemKeepsTheOldFilesAndLeavesNoTemporary)
+{
+    if (const auto& why = testing::WhyNoMounts()) {
+        GTEST_SKIP() << *why;
+    }
+    const StringList bigPlaylist(20'000, "/music/a rather long folder name/and a long song title.mp3");
+    const StringList bigSet(20'000, "/music/a rather long folder name");
+    const struct
+    {
+        const char* name;
+        bool readOnly;
+        std::size_t fillerBytes; // of the 256 KiB, after the old files
+    } cases[] = {
+        {"read-only", true, 0},
+        {"full, and the new files larger than the whole file system", false, 0},
+        {"full up to the last few bytes", false, 256 * 1024 - 3 * 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        desktop.tree.dir("home/Desktop");
+        const std::string set = desktop.folder + "/session.vtl";
+        const std::string report = RunInChild([&] {
+            std::string why;
+            if (!testing::EnterOwnMountNamespace(why) || !testing::MountTmpfs(desktop.folder, 256 * 1024, why)) {
+                return why;
+            }
+            std::string failures;
+            Check(failures, WritePlayList(kOldPlaylist, "vantoli"), "the old playlist could not be written");
+            Check(failures, SaveSetFile(set, {"/old"}, {}), "the old set could not be written");
+            if (c.fillerBytes != 0) {
+                std::ofstream filler(desktop.folder + "/filler", std::ios::binary);
+                filler << std::string(c.fillerBytes, 'f');
+            }
+            if (c.readOnly && !testing::RemountReadOnly(desktop.folder, why)) {
+                return why;
+            }
+            Check(failures, !WritePlayList(bigPlaylist, "vantoli"), "a playlist was written that cannot fit");
+            Check(failures, !SaveSetFile(set, bigSet, bigSet), "a set was written that cannot fit");
+            Check(failures, ReadBytes(desktop.playlist) == kOldPlaylistText, "the old playlist was damaged");
+            Check(failures, ReadBytes(set) == " 1 \r\n/old\r\n 0 \r\n", "the old set was damaged");
+            std::vector<std::string> expected = {"session.vtl", "vantoli.m3u"};
+            if (c.fillerBytes != 0) {
+                expected.insert(expected.begin(), "filler");
+            }
+            Check(failures, namesIn(desktop.folder) == expected, "a temporary file was left behind");
+            return failures;
+        });
+        EXPECT_EQ(report, "");
+    }
+}
+
+} // namespace
+} // namespace vantoli
