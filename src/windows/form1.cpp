@@ -5,6 +5,7 @@
 #include "windows/twips.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -82,6 +83,9 @@ Form1::Form1(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Vantoli v1.3"));
     setWindowIcon(QIcon(QStringLiteral(":/vantoli/icon.png")));
+    // The layout was drawn for an 8 pt sans serif; wider desktop fonts would cut captions short.
+    // Arial names it on Windows, and fontconfig gives its metric twin elsewhere.
+    setFont(QFont(QStringLiteral("Arial"), 8));
     resize(kDesignedSize);
     createControls();
     openCurrentDirectory();
