@@ -5,8 +5,8 @@
 #include "windows/twips.h"
 
 #include <QCloseEvent>
-#include <QFont>
 #include <QComboBox>
+#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +154,7 @@ void Form1::connectEvents()
     connect(RemoveDir, &QPushButton::clicked, this, &Form1::RemoveDir_Click);
     connect(AddExcludeDir, &QPushButton::clicked, this, &Form1::AddExcludeDir_Click);
     connect(RemoveExcludeDir, &QPushButton::clicked, this, &Form1::RemoveExcludeDir_Click);
+    connect(Drive1, &QComboBox::currentIndexChanged, this, &Form1::Drive1_Change);
     connect(Dir2, &DirBrowser::characterKey, this, &Form1::Dir2_KeyPress);
     ListName->installEventFilter(this);
 }

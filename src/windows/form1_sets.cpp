@@ -72,7 +72,6 @@ void Form1::openCurrentDirectory()
     if (!Dir2->open(current) && Drive1->currentIndex() >= 0) {
         Dir2->open(drivePath(Drive1, Drive1->currentIndex()));
     }
-    connect(Drive1, &QComboBox::currentIndexChanged, this, &Form1::Drive1_Change);
 }
 
 void Form1::ClearSet_Click()
@@ -113,6 +112,9 @@ void Form1::Dir2_KeyPress(int)
 // drive's top; a drive that cannot be opened leaves the browser where it was.
 void Form1::Drive1_Change()
 {
+    if (Drive1->currentIndex() < 0) {
+        return;
+    }
     const std::string drive = drivePath(Drive1, Drive1->currentIndex());
     const std::string current = currentDirectory();
     StringList drives;
