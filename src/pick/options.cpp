@@ -3,6 +3,7 @@
 #include "generation/budget.h"
 #include "generation/list_name.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
@@ -63,13 +64,9 @@ std::string commandLineDir(std::string_view dir)
 
 bool takesValue(std::string_view option)
 {
-    for (const std::string_view known :
-        {"--set", "--search", "--exclude", "--size", "--fill", "--seed", "--output", "--name", "--copy-to"}) {
-        if (option == known) {
-            return true;
-        }
-    }
-    return false;
+    constexpr std::string_view kValueOptions[]
+        = {"--set", "--search", "--exclude", "--size", "--fill", "--seed", "--output", "--name", "--copy-to"};
+    return std::ranges::find(kValueOptions, option) != std::end(kValueOptions);
 }
 
 std::optional<UsageError> apply(PickOptions& options, std::string_view option, std::string_view value)

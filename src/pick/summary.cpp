@@ -49,14 +49,25 @@ std::string SummaryLine(const Summary& summary)
     return line;
 }
 
+// One "name":value member of a JSON object, with the comma before all but the first.
+void member(std::string& json, std::string_view name, const std::string& value)
+{
+    json += json.size() > 1 ? "," : "";
+    json.append("\"").append(name).append("\":").append(value);
+}
+
 std::string SummaryJson(const Summary& summary)
 {
-    std::string json = "{\"files\":" + std::to_string(summary.files) + ",\"bytes\":" + std::to_string(summary.bytes)
-        + ",\"budget\":" + std::to_string(summary.budgetBytes) + ",\"fill\":\"" + ruleName(summary.fillRule)
-        + "\",\"seed\":\"" + std::to_string(summary.seed) + "\""
-        + ",\"playlist\":" + (summary.playlist ? jsonString(*summary.playlist) : "null");
+    std::string json = "{";
+    member(json, "files", std::to_string(summary.files));
+    member(json, "bytes", std::to_string(summary.bytes));
+    member(json, "budget", std::to_string(summary.budgetBytes));
+    member(json, "fill", jsonString(ruleName(summary.fillRule)));
+    member(json, "seed", jsonString(std::to_string(summary.seed))); // a string keeps all 64 bits
+    member(json, "playlist", summary.playlist ? jsonString(*summary.playlist) : "null");
     if (summary.copyTo) {
-        json += ",\"copyTo\":" + jsonString(*summary.copyTo) + ",\"copied\":" + std::to_string(summary.copiedFiles);
+        member(json, "copyTo", jsonString(*summary.copyTo));
+        member(json, "copied", std::to_string(summary.copiedFiles));
     }
     return json + "}";
 }

@@ -1,6 +1,7 @@
 #include "sets/set_file.h"
 
 #include "platform/file_info.h"
+#include "platform/path_rules.h"
 #include "platform/whole_file.h"
 
 #include <algorithm>
@@ -107,14 +108,9 @@ void appendList(std::string& text, const StringList& list)
     }
 }
 
-bool holdsLineEnd(const StringList& list)
+bool fitsInASetFile(const StringList& list)
 {
-    for (const std::string& entry : list) {
-        if (entry.find_first_of("\r\n") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::all_of(list, [](const std::string& entry) { return platform::FitsOnOneLine(entry); });
 }
 
 } // namespace
@@ -152,7 +148,7 @@ SetLoad LoadSetFile(const std::string& path, StringList& searchDirs, StringList&
 
 bool SaveSetFile(const std::string& path, const StringList& searchDirs, const StringList& excludeDirs)
 {
-    if (holdsLineEnd(searchDirs) || holdsLineEnd(excludeDirs)) {
+    if (!fitsInASetFile(searchDirs) || !fitsInASetFile(excludeDirs)) {
         return false;
     }
     return platform::WriteFileWhole(path, SetFileText(searchDirs, excludeDirs));

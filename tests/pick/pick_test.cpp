@@ -53,6 +53,7 @@ Outcome run(
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const std::string& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
         }
@@ -339,7 +340,7 @@ TEST_F(CopyTo, FillsTheStickWithSafeNumberedNamesAndAPlaylistThatPlays)
         }
     }
     for (const std::string& name : playlist) {
-        EXPECT_TRUE(sources.count(ReadBytes(dir + "/" + name).value_or("?"))) << name;
+        EXPECT_TRUE(sources.count(ReadBytes((std::filesystem::path(dir) / name).string()).value_or("?"))) << name;
     }
 
     // mpv plays the playlist from the stick, each entry found beside the playlist.
@@ -377,7 +378,7 @@ void expectStoppedCopy(const Outcome& outcome, const std::string& dir, const std
     expected.insert("car.m3u");
     EXPECT_EQ(onStick, expected); // no partial copy, no temporary file
     for (const std::string& name : playlist) {
-        EXPECT_EQ(std::filesystem::file_size(dir + "/" + name) % 417, 0U) << name;
+        EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(dir) / name) % 417, 0U) << name;
     }
 }
 

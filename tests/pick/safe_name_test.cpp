@@ -48,7 +48,7 @@ TEST(SafeName, LengthCountsUtf16UnitsAndKeepsCharactersWhole)
         clefs += "\xf0\x9d\x84\x9e";
     }
     const std::string name = FatSafeName("", clefs + ".mp3");
-    EXPECT_EQ(name, clefs.substr(0, 4 * 125) + ".mp3"); // 125 clefs are 250 units, and ".mp3" 4 more
+    EXPECT_EQ(name, clefs.substr(0, std::size_t{4} * 125) + ".mp3"); // 125 clefs are 250 units, and ".mp3" 4 more
     EXPECT_EQ(FatSafeName("", std::string(300, 'x')), std::string(255, 'x'));
     EXPECT_EQ(FatSafeName("", std::string(254, 'x') + " y"), std::string(254, 'x')); // cut, then trimmed
     EXPECT_EQ(FatSafeName("", "car:mix.m3u"), "car_mix.m3u");
