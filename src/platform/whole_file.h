@@ -15,8 +15,8 @@ namespace vantoli::platform
 // replaced. False when nothing was written.
 bool WriteFileWhole(const std::string& path, std::string_view content);
 
-// The whole content of the ordinary file at `path`; nothing when it cannot be opened or is not an
-// ordinary file (a FIFO or device is never waited on).
+// The whole content of the ordinary file at `path`; nothing when it cannot be opened, is not an
+// ordinary file (a FIFO or device is never waited on) or is too large to hold in memory.
 std::optional<std::string> ReadFileWhole(const std::string& path);
 
 // Makes sure `path` is a directory a playlist can be written into, creating it (and its missing

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <limits.h>
 
 namespace vantoli::platform
@@ -131,6 +132,14 @@ std::optional<std::string> ReadFileWhole(const std::string& path)
     };
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         content.emplace();
+        // Sized once from the file, so that a large file is not held twice while the text grows;
+        // a file too large for memory (any file can be chosen as a set file) cannot be read.
+        try {
+            content->reserve(static_cast<std::size_t>(info.st_size));
+        } catch (const std::exception&) {
+            ::close(fd);
+            return std::nullopt;
+        }
         char chunk[64 * 1024];
         for (;;) {
             const ssize_t got = ::read(fd, chunk, sizeof chunk);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -55,9 +56,10 @@ TEST(SetFileFaults, ForeignBytesLoadWithinASmallMultipleOfTheFileSize)
     {
         const char* name;
         std::string content;
+        double heldPerFileByte; // the text itself, and then the entries read from it
     } cases[] = {
-        {"50 MB of random bytes", noise},
-        {"a count of one billion over 50 MB of random bytes", " 1000000000 \r\n" + noise},
+        {"50 MB of random bytes", noise, 1.25},
+        {"a count of one billion over 50 MB of random bytes", " 1000000000 \r\n" + noise, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +76,8 @@ TEST(SetFileFaults, ForeignBytesLoadWithinASmallMultipleOfTheFileSize)
         }
         EXPECT_EQ(result, SetLoad::Failed);
         EXPECT_LE(search.size() + exclude.size(), lineEnds(c.content) + 1);
-        EXPECT_LE(peak, 4 * c.content.size()) << "peak heap " << peak << " bytes for a file of " << c.content.size();
+        EXPECT_LE(static_cast<double>(peak), c.heldPerFileByte * static_cast<double>(c.content.size()))
+            << "peak heap " << peak << " bytes for a file of " << c.content.size();
     }
 }
 
@@ -89,6 +92,31 @@ TEST(SetFileFaults, ACountOfOneBillionHoldsNoMoreThanTheLinesThatFollow)
     EXPECT_LE(meter.peakBytes(), 64 * 1024U);
     EXPECT_EQ(search, (StringList{"/a", "/b"}));
     EXPECT_TRUE(exclude.empty());
+}
+
+// Any file can be chosen in Load Set: one larger than the memory the program may take is not read,
+// and the lists stay as they were.
+TEST(SetFileFaults, AFileTooLargeForMemoryLeavesTheListsAsTheyWere)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing; the plain "
+                    "build runs this test";
+#endif
+    TempTree tree;
+    const std::string path = tree.file("movie.vtl", std::uint64_t{8} << 30); // sparse
+    const std::string report = testing::RunInChild([&path] {
+        const rlimit addressSpace{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
+        if (::setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+            return std::string("the address space could not be limited");
+        }
+        std::string failures;
+        StringList search = {"/kept"};
+        StringList exclude;
+        testing::Check(failures, LoadSetFile(path, search, exclude) == SetLoad::Failed, "the load did not fail");
+        testing::Check(failures, search == StringList{"/kept"} && exclude.empty(), "the lists changed");
+        return failures;
+    });
+    EXPECT_EQ(report, "");
 }
 
 TEST(SetFileFaults, OddLineEndsAndBytesLoadFromDiskAsTheyStand)
