@@ -1,8 +1,9 @@
 // Names as old collections hold them, copied across systems: bytes that are not UTF-8, decomposed
-// accents, blanks, quotes, dashes and shell characters. Every one reaches the playlist file byte for
-// byte; only names that could not stand on one line (CR or LF) are left out.
+// accents, blanks, quotes, dashes and shell characters. Every one reaches the playlist file and the
+// set file byte for byte; only names that could not stand on one line (CR or LF) are left out.
 #include "faults/pick_fixture.h"
 #include "generation/playlist_file.h"
+#include "sets/set_file.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,24 @@ TEST(OddNames, ReachThePlaylistFileByteForByteUnlessTheyHoldALineEnd)
         text.append(entry).append("\r\n");
     }
     EXPECT_EQ(*bytes, text);
+}
+
+TEST(OddNames, SurviveASetFileSaveAndLoadByteForByte)
+{
+    TempTree tree;
+    StringList searchDirs;
+    StringList excludeDirs;
+    for (const std::string name : kKeptNames) {
+        searchDirs.push_back("/music/" + name);
+        excludeDirs.push_back("/music/" + name + "/old");
+    }
+    const std::string path = tree.path("session.vtl");
+    ASSERT_TRUE(SaveSetFile(path, searchDirs, excludeDirs));
+    StringList search;
+    StringList exclude;
+    EXPECT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);
+    EXPECT_EQ(search, searchDirs);
+    EXPECT_EQ(exclude, excludeDirs);
 }
 
 } // namespace
