@@ -16,11 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static, so that no libstdc++, libgcc or winpthread DLL has to be found beside the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# What this build runs, it runs under wine in a prefix inside the build folder. The home there does
-# not exist, so that the prefix's Desktop and other shell folders are folders of its own, not links
-# into the user's home; wine's debugger and menu builder are kept out, so that a crash is a failure
-# every time (with the debugger it sometimes exits with 0) and nothing lands in the user's menus.
+# What this build runs, it runs under wine, in a wine prefix inside the build folder.
 set(VANTOLI_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "The wine prefix that the tests run in")
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env "WINEPREFIX=${VANTOLI_WINEPREFIX}" "HOME=${VANTOLI_WINEPREFIX}/no-home" WINEDEBUG=-all
-    WINEDLLOVERRIDES=winedbg.exe,winemenubuilder.exe=d wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-env" "${VANTOLI_WINEPREFIX}" wine)

@@ -14,11 +14,17 @@ namespace vantoli
 namespace
 {
 
+#ifdef _WIN32
+constexpr char kGermanLocale[] = "German"; // the C runtime's name for it
+#else
+constexpr char kGermanLocale[] = "de_DE.UTF-8";
+#endif
+
 TEST(Budget, ParsesPlainDecimalsOnlyWhateverTheLocale)
 {
     // Qt sets the C locale from the environment; a German one writes "0,5".
-    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    ASSERT_NE(german, nullptr) << "the German locale de_DE.UTF-8 is needed (scripts/test makes it)";
+    const char* german = std::setlocale(LC_ALL, kGermanLocale);
+    ASSERT_NE(german, nullptr) << "the German locale " << kGermanLocale << " is needed (scripts/test makes it)";
     const struct
     {
         const char* text;
