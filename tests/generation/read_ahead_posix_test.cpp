@@ -1,0 +1,55 @@
+// Links: directories reached twice, and cycles, which only POSIX file systems hold.
+#include "generation/read_ahead_test_support.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace vantoli
+{
+namespace
+{
+
+using testing::TempTree;
+
+TEST(ReadAheadPosix, LinksGiveTheSingleThreadPoolAndTheReadingAheadEnds)
+{
+    TempTree tree;
+    tree.file("m/a/song.mp3");
+    tree.file("m/a/inner/deeper.mp3");
+    ASSERT_EQ(::symlink("..", tree.path("m/a/loop").c_str()), 0); // a cycle through the parent
+    ASSERT_EQ(::symlink("../a", tree.path("m/a/again").c_str()), 0); // the directory itself again
+    ASSERT_EQ(::symlink("../../a", tree.path("m/a/inner/up").c_str()), 0); // a cycle two levels up
+    // A second way into y, met before y itself: the walk enters y through the link only.
+    for (int album = 0; album < 6; ++album) {
+        tree.file("m/y/album" + std::to_string(album) + "/t.mp3");
+    }
+    tree.dir("m/x");
+    ASSERT_EQ(::symlink("../y", tree.path("m/x/l1").c_str()), 0);
+    tree.file("outside/extra.mp3");
+    ASSERT_EQ(::symlink(tree.path("outside").c_str(), tree.path("m/ext").c_str()), 0);
+
+    platform::SystemDirLister single;
+    const WalkOutcome expected = WalkWith({tree.path("m")}, {}, single);
+    for (const unsigned workers : {1U, 2U, 7U}) {
+        SCOPED_TRACE(workers);
+        ListerLog log;
+        WalkOutcome outcome;
+        {
+            ReadAheadLister lister({}, workers, log.factory());
+            outcome = WalkWith({tree.path("m")}, {}, lister);
+        }
+        EXPECT_EQ(outcome.pool, expected.pool);
+        EXPECT_EQ(outcome.captions, expected.captions);
+        // Nothing below a directory that is its own ancestor; at most the subtree the walk passed over.
+        for (const std::string& listed : log.listed()) {
+            EXPECT_FALSE(IsWithin(listed, tree.path("m/a/loop")) && listed != tree.path("m/a/loop")) << listed;
+            EXPECT_FALSE(IsWithin(listed, tree.path("m/a/again")) && listed != tree.path("m/a/again")) << listed;
+        }
+        EXPECT_LE(log.listed().size(), expected.walked.size() + 7);
+    }
+}
+
+} // namespace
+} // namespace vantoli

@@ -1,0 +1,133 @@
+#include "generation/read_ahead_test_support.h"
+#include "generation/random_pick.h"
+#include "platform/path_rules.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace vantoli
+{
+
+namespace
+{
+
+// Records the walk's own requests.
+class WalkRecorder : public platform::DirLister
+{
+public:
+    WalkRecorder(platform::DirLister& lister, StringList& walked)
+        : m_lister(lister)
+        , m_walked(walked)
+    { }
+
+    bool List(const std::string& prefix, std::string_view pattern, platform::DirListing& out) override
+    {
+        m_walked.push_back(prefix);
+        return m_lister.List(prefix, pattern, out);
+    }
+
+private:
+    platform::DirLister& m_lister;
+    StringList& m_walked;
+};
+
+} // namespace
+
+WalkOutcome WalkWith(const StringList& searchDirs, const StringList& excludeDirs, platform::DirLister& lister,
+    const std::function<bool(const WalkOutcome& sofar)>& pump)
+{
+    WalkOutcome outcome;
+    CandidatePool pool;
+    int statusStep = 0;
+    WalkRecorder recorder(lister, outcome.walked);
+    DirWalker walker(
+        excludeDirs, pool, statusStep, [&outcome](std::string_view caption) { outcome.captions.emplace_back(caption); },
+        [&outcome, &pump] {
+            ++outcome.pumps;
+            return !pump || pump(outcome);
+        },
+        recorder);
+    for (const std::string& dir : searchDirs) {
+        if (!walker.DirWalk(kMp3Pattern, dir)) {
+            outcome.completed = false;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < pool.count(); ++i) {
+        outcome.pool.emplace_back(pool.item(i));
+    }
+    return outcome;
+}
+
+class ListerLog::LoggedLister : public platform::DirLister
+{
+public:
+    explicit LoggedLister(ListerLog& log)
+        : m_log(log)
+    {
+        ++m_log.m_alive;
+    }
+    ~LoggedLister() override { --m_log.m_alive; }
+    LoggedLister(const LoggedLister&) = delete;
+    LoggedLister& operator=(const LoggedLister&) = delete;
+
+    bool List(const std::string& prefix, std::string_view pattern, platform::DirListing& out) override
+    {
+        {
+            const std::lock_guard lock(m_log.m_mutex);
+            m_log.m_listed.push_back(prefix);
+        }
+        ++m_log.m_running;
+        if (m_log.m_delay.count() != 0) {
+            std::this_thread::sleep_for(m_log.m_delay);
+        }
+        bool listed = false;
+        if (prefix == m_log.m_refused) {
+            out.clear();
+        } else {
+            listed = m_system.List(prefix, pattern, out);
+        }
+        --m_log.m_running;
+        return listed;
+    }
+
+private:
+    ListerLog& m_log;
+    platform::SystemDirLister m_system;
+};
+
+ListerLog::ListerLog(std::chrono::microseconds delay, std::string refused)
+    : m_delay(delay)
+    , m_refused(std::move(refused))
+{ }
+
+ReadAheadLister::ListerFactory ListerLog::factory()
+{
+    return [this] { return std::make_unique<LoggedLister>(*this); };
+}
+
+StringList ListerLog::listed() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_listed;
+}
+
+std::size_t ListerLog::started() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_listed.size();
+}
+
+bool IsWithin(const std::string& path, const std::string& dir)
+{
+    return path.compare(0, dir.size(), dir) == 0
+        && (path.size() == dir.size() || path[dir.size()] == platform::kPathSeparator);
+}
+
+StringList Sorted(StringList entries)
+{
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+} // namespace vantoli

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "generation/dir_walk.h"
+#include "generation/read_ahead_lister.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vantoli
+{
+
+// What a walk of some search directories gave, and what it asked of its lister.
+struct WalkOutcome
+{
+    StringList pool;
+    std::vector<std::string> captions;
+    int pumps = 0;
+    bool completed = true;
+    StringList walked; // the directories the walk asked to list, in its order
+};
+
+// Walks the search directories for "*.mp3" with the lister; the pump, when given, sees the outcome so far.
+WalkOutcome WalkWith(const StringList& searchDirs, const StringList& excludeDirs, platform::DirLister& lister,
+    const std::function<bool(const WalkOutcome& sofar)>& pump = {});
+
+// Makes system listers that log what they list, for any thread: each call, the calls in progress,
+// the listers alive. A lister may be slowed down, and may refuse one directory as if it could not be
+// opened.
+class ListerLog
+{
+public:
+    explicit ListerLog(std::chrono::microseconds delay = {}, std::string refused = {});
+
+    ReadAheadLister::ListerFactory factory();
+    StringList listed() const; // every directory listed, in the order the calls began
+    std::size_t started() const;
+    std::size_t running() const { return m_running; }
+    std::size_t alive() const { return m_alive; }
+
+private:
+    class LoggedLister;
+
+    const std::chrono::microseconds m_delay;
+    const std::string m_refused;
+    mutable std::mutex m_mutex;
+    StringList m_listed;
+    std::atomic<std::size_t> m_running = 0;
+    std::atomic<std::size_t> m_alive = 0;
+};
+
+bool IsWithin(const std::string& path, const std::string& dir);
+StringList Sorted(StringList entries);
+
+} // namespace vantoli
