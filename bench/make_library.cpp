@@ -247,6 +247,7 @@ int main(int argc, char** argv)
     std::atomic<bool> failed = false;
     std::vector<Counts> perThread(std::max(1U, std::thread::hardware_concurrency()));
     std::vector<std::thread> builders;
+    builders.reserve(perThread.size());
     for (Counts& counts : perThread) {
         builders.emplace_back([&, &counts = counts] {
             for (std::uint64_t index = next++; index < mp3Before.size() && !failed; index = next++) {

@@ -131,7 +131,7 @@ int runPick(const Options& options)
         }
     };
     hooks.pumpEvents = [] { return true; };
-    const std::string budget = std::to_string(options.sizeMegabytes);
+    std::string budget = std::to_string(options.sizeMegabytes);
     hooks.budgetText = [&budget] { return budget; };
     hooks.sizeOf = platform::OrdinaryFileLength;
     platform::SeededRandom random(kSeed);

@@ -76,7 +76,7 @@ std::string DirectoryList::entry(int index) const
 {
     const auto ancestors = static_cast<int>(m_ancestors.size());
     if (index < 0 && index >= -ancestors) {
-        return m_ancestors[static_cast<std::size_t>(ancestors + index)];
+        return m_ancestors[m_ancestors.size() - static_cast<std::size_t>(-index)];
     }
     if (index >= 0 && static_cast<std::size_t>(index) < m_subdirs.size()) {
         return m_subdirs[static_cast<std::size_t>(index)];

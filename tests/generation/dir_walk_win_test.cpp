@@ -71,8 +71,8 @@ protected:
         Walk result;
         platform::SystemDirLister lister;
         DirWalker walker(
-            excludeDirs, pool, statusStep, [&result](std::string_view) { ++result.spinnerSteps; },
-            [] { return true; }, lister);
+            excludeDirs, pool, statusStep, [&result](std::string_view) { ++result.spinnerSteps; }, [] { return true; },
+            lister);
         EXPECT_TRUE(walker.DirWalk(kMp3Pattern, searchDir));
         for (std::size_t i = 0; i < pool.count(); ++i) {
             result.pool.emplace_back(pool.item(i));
@@ -102,8 +102,8 @@ TEST_F(DriveX, ExcludesByExactTextOnly)
     file("Music\\keep.mp3");
     file("Music\\Old\\gone.mp3");
     file("Music\\Old\\Deeper\\gone too.mp3");
-    const StringList everything = {"X:\\Music\\Old\\Deeper\\gone too.mp3", "X:\\Music\\Old\\gone.mp3",
-        "X:\\Music\\keep.mp3"};
+    const StringList everything
+        = {"X:\\Music\\Old\\Deeper\\gone too.mp3", "X:\\Music\\Old\\gone.mp3", "X:\\Music\\keep.mp3"};
     const struct
     {
         StringList exclude;

@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         char name[40];
-        std::snprintf(name, sizeof name, "vantoli-test-%016llx",
-            static_cast<unsigned long long>(platform::FreshSeed()));
+        std::snprintf(
+            name, sizeof name, "vantoli-test-%016llx", static_cast<unsigned long long>(platform::FreshSeed()));
         m_name = name;
         m_desktop = RegAccess::ReadRegValue(
             RegAccess::CurrentUserKey(), RegAccess::kShellFoldersKey, RegAccess::kDesktopValue);

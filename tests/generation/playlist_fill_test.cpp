@@ -137,6 +137,7 @@ TEST(FillPlaylist, BestFillExtendsTheFirstMisfitFillWithinTheBudget)
     platform::SeededRandom sizes(7);
     for (std::uint64_t seed = 1; seed <= 50; ++seed) {
         std::vector<std::uint64_t> sizeOfEntry;
+        sizeOfEntry.reserve(200);
         for (int i = 0; i < 200; ++i) {
             sizeOfEntry.push_back(1 + sizes.Below(3 * kMB));
         }

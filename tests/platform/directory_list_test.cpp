@@ -18,7 +18,7 @@ TEST(AncestorChain, RunsFromTheRootDownToTheDirectory)
     const std::string root = "D:" + s;
     const std::string drive = "D:";
 #else
-    const std::string root = s;
+    const std::string& root = s;
     const std::string drive;
 #endif
     const struct

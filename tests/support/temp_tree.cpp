@@ -68,21 +68,21 @@ std::string TempTree::path(std::string_view relative) const
 
 std::string TempTree::dir(std::string_view relative) const
 {
-    const std::string full = path(relative);
+    std::string full = path(relative);
     fs::create_directories(full);
     return full;
 }
 
 std::string TempTree::file(std::string_view relative, std::uint64_t size) const
 {
-    const std::string full = write(relative, "");
+    std::string full = write(relative, "");
     fs::resize_file(full, size);
     return full;
 }
 
 std::string TempTree::write(std::string_view relative, std::string_view content) const
 {
-    const std::string full = path(relative);
+    std::string full = path(relative);
     fs::create_directories(fs::path(full).parent_path());
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
