@@ -1,5 +1,6 @@
-// Trees that a walk must survive: links in cycles and to nowhere, special files named like music,
-// directories it may not read, and a tree that changes while the walk lets window events run.
+// Trees that a walk must survive: links in cycles, fan-outs and to nowhere, special files named like
+// music, directories it may not read, and a tree that changes while the walk lets window events run.
+// Each holds for a walk that lists on its own thread and for one that reads listings ahead on workers.
 #include "faults/child_process.h"
 #include "faults/pick_fixture.h"
 #include "generation/dir_walk.h"
@@ -14,9 +15,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +37,16 @@ using testing::TempTree;
 
 constexpr char kEverything[] = "100000";
 
+// The walk's thread alone; one worker beside it; as many as the lister ever takes.
+class HostileTree : public ::testing::TestWithParam<unsigned>
+{
+protected:
+    unsigned threads() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(ListingThreads, HostileTree, ::testing::Values(1U, 2U, 8U),
+    [](const ::testing::TestParamInfo<unsigned>& param) { return std::to_string(param.param) + "threads"; });
+
 void makeSocket(const std::string& path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -45,7 +59,7 @@ void makeSocket(const std::string& path)
     ::close(fd);
 }
 
-TEST(HostileTree, OnlyOrdinaryFilesAndLinksToThemReachThePlaylist)
+TEST_P(HostileTree, OnlyOrdinaryFilesAndLinksToThemReachThePlaylist)
 {
     TempTree tree;
     tree.file("m/a/song.mp3", 10);
@@ -64,9 +78,9 @@ TEST(HostileTree, OnlyOrdinaryFilesAndLinksToThemReachThePlaylist)
 
     // Opening the FIFO to read it would block forever: the child's time limit turns that into a failure.
     std::string report = RunInChild(
-        [&tree] {
+        [this, &tree] {
             std::string failures;
-            const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything);
+            const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything, {}, {}, {}, threads());
             Check(failures, outcome.completed, "the walk did not complete");
             Check(failures,
                 Sorted(outcome.playlist)
@@ -81,9 +95,44 @@ TEST(HostileTree, OnlyOrdinaryFilesAndLinksToThemReachThePlaylist)
     EXPECT_TRUE(fs::is_fifo(tree.path("m/x.mp3")));
 }
 
+// Two links from every directory of a chain to the next one: 2^24 paths lead to the last. Each
+// directory is walked once, by whichever path the walk meets first, and reading ahead stays as bounded.
+TEST_P(HostileTree, ALinkFanOutIsWalkedOnceThroughAndEndsInTime)
+{
+    constexpr int kDepth = 24;
+    TempTree tree;
+    for (int depth = 0; depth < kDepth; ++depth) {
+        const std::string dir = "m/d" + std::to_string(depth);
+        tree.file(dir + "/" + std::to_string(depth) + ".mp3", 1);
+        if (depth + 1 < kDepth) {
+            for (const char* link : {"/left", "/right"}) {
+                ASSERT_EQ(::symlink(("../d" + std::to_string(depth + 1)).c_str(), tree.path(dir + link).c_str()), 0);
+            }
+        }
+    }
+    std::string report = RunInChild(
+        [this, &tree] {
+            std::string failures;
+            const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything, {}, {}, {}, threads());
+            Check(failures, outcome.completed, "the walk did not complete");
+            std::set<std::string> names;
+            for (const std::string& entry : outcome.playlist) {
+                names.insert(fs::path(entry).filename().string());
+            }
+            Check(failures, outcome.playlist.size() == kDepth && names.size() == kDepth,
+                "the playlist does not hold each directory's file exactly once");
+            // m, each directory under it, and each link met once: a step each, the links not followed further.
+            Check(failures, outcome.spinnerSteps == 1 + kDepth + 2 * (kDepth - 1),
+                "the spinner did not step once for each directory and link reached");
+            return failures;
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ(report, "");
+}
+
 // A tree whose directories a user may not read or enter. Root reads everything, so the walk then runs
 // in a child that has become the unprivileged user "nobody".
-TEST(HostileTree, ADirectoryThatCannotBeReadIsSkippedWithItsSubtreeAndItsSiblingsStay)
+TEST_P(HostileTree, ADirectoryThatCannotBeReadIsSkippedWithItsSubtreeAndItsSiblingsStay)
 {
     TempTree tree;
     tree.file("m/locked/hidden.mp3");
@@ -106,13 +155,14 @@ TEST(HostileTree, ADirectoryThatCannotBeReadIsSkippedWithItsSubtreeAndItsSibling
         ASSERT_EQ(::chmod(tree.path(lock.dir).c_str(), lock.mode), 0);
     }
 
-    std::string report = RunInChild([&tree] {
+    std::string report = RunInChild([this, &tree] {
         std::string why;
         if (!testing::DropRootRights(why)) {
             return why;
         }
         std::string failures;
-        const testing::PickOutcome outcome = RunPick({tree.path("m"), tree.path("closed")}, kEverything);
+        const testing::PickOutcome outcome
+            = RunPick({tree.path("m"), tree.path("closed")}, kEverything, {}, {}, {}, threads());
         Check(failures, outcome.completed, "the walk did not complete");
         Check(failures, Sorted(outcome.playlist) == StringList{tree.path("m/open/ok.mp3"), tree.path("m/top.mp3")},
             "the playlist is not exactly the readable files");
@@ -126,7 +176,7 @@ TEST(HostileTree, ADirectoryThatCannotBeReadIsSkippedWithItsSubtreeAndItsSibling
 
 // The event pump runs the window's handlers in the middle of the walk; a directory may be gone by
 // the time the walk reaches it. Whatever the lister read ahead, the playlist holds only what is there.
-TEST(HostileTree, ADirectoryThatVanishesDuringTheWalkLeavesOnlyWhatIsStillThere)
+TEST_P(HostileTree, ADirectoryThatVanishesDuringTheWalkLeavesOnlyWhatIsStillThere)
 {
     const struct
     {
@@ -146,12 +196,17 @@ TEST(HostileTree, ADirectoryThatVanishesDuringTheWalkLeavesOnlyWhatIsStillThere)
         }
         int pumps = 0;
         const std::string removed = tree.path(c.removed);
-        const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything, [&] {
-            if (pumps++ == 0) {
-                fs::remove_all(removed);
-            }
-            return true;
-        });
+        const testing::PickOutcome outcome = RunPick(
+            {tree.path("m")}, kEverything,
+            [&] {
+                if (pumps++ == 0) {
+                    // Time for the workers to read the doomed listings ahead; the outcome is the same without.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(threads() > 1 ? 50 : 0));
+                    fs::remove_all(removed);
+                }
+                return true;
+            },
+            {}, {}, threads());
         StringList expected;
         for (const std::string& file : c.left) {
             expected.push_back(tree.path(file));
@@ -163,14 +218,14 @@ TEST(HostileTree, ADirectoryThatVanishesDuringTheWalkLeavesOnlyWhatIsStillThere)
     }
 }
 
-TEST(HostileTree, AFileRemovedBetweenWalkAndDrawIsNotListedNorCounted)
+TEST_P(HostileTree, AFileRemovedBetweenWalkAndDrawIsNotListedNorCounted)
 {
     TempTree tree;
     tree.file("m/a.mp3", 10);
     tree.file("m/gone.mp3", 20);
     tree.file("m/sub/b.mp3", 30);
-    const testing::PickOutcome outcome
-        = RunPick({tree.path("m")}, kEverything, {}, [&tree] { fs::remove(tree.path("m/gone.mp3")); });
+    const testing::PickOutcome outcome = RunPick(
+        {tree.path("m")}, kEverything, {}, [&tree] { fs::remove(tree.path("m/gone.mp3")); }, {}, threads());
     EXPECT_EQ(Sorted(outcome.playlist), (StringList{tree.path("m/a.mp3"), tree.path("m/sub/b.mp3")}));
     EXPECT_EQ(outcome.total, 40U);
 }

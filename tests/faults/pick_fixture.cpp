@@ -10,7 +10,7 @@ namespace vantoli::testing
 {
 
 PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText, EventPump pumpEvents,
-    std::function<void()> beforeFill, const StringList& excludeDirs)
+    std::function<void()> beforeFill, const StringList& excludeDirs, unsigned listingThreads)
 {
     PickOutcome outcome;
     PickHooks hooks;
@@ -33,7 +33,7 @@ PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText,
     run.excludeDirs = excludeDirs;
     int statusStep = 0;
     platform::SeededRandom random(20261222);
-    const auto lister = MakeWalkLister(run.excludeDirs);
+    const auto lister = MakeWalkLister(run.excludeDirs, listingThreads);
     outcome.completed = RandomPick(run, statusStep, hooks, random, *lister);
     outcome.playlist = std::move(run.playlist);
     outcome.total = run.total;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/dir_walk.h"
+#include "generation/read_ahead_lister.h"
 #include "platform/string_list.h"
 
 #include <cstdint>
@@ -20,9 +21,11 @@ struct PickOutcome
 
 // One whole pick run as the window makes it: the lister the window walks with, the real file sizes,
 // a fixed seed. `pumpEvents` stands for the window's event pump (it may change the tree), and
-// `beforeFill` runs once the walk is over, where the run reads the budget text.
+// `beforeFill` runs once the walk is over, where the run reads the budget text. The lister reads on
+// `listingThreads` threads, the walk's own included: by default as many as the window's would.
 PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText, EventPump pumpEvents = {},
-    std::function<void()> beforeFill = {}, const StringList& excludeDirs = {});
+    std::function<void()> beforeFill = {}, const StringList& excludeDirs = {},
+    unsigned listingThreads = ListingThreads());
 
 // The playlist's entries in byte order, for comparing without regard to the draw order.
 StringList Sorted(StringList entries);
