@@ -140,9 +140,11 @@ def check_playlist(playlist_path, wanted, unwanted):
     content = playlist_path.read_bytes()
     check(content.endswith(b"\r\n"), "the playlist ends with CR LF")
     lines = content[:-2].split(b"\r\n")
-    check(all(b"\r" not in line and b"\n" not in line for line in lines), "every playlist line ends with CR LF alone")
+    bare_ends = [line for line in lines if b"\r" in line or b"\n" in line]
+    check(not bare_ends, f"every playlist line ends with CR LF alone: {bare_ends}")
     check(len(lines) == len(set(lines)), "no file twice in the playlist")
-    check(all(os.path.isfile(line) for line in lines), "every playlist line is an existing file")
+    not_files = [line for line in lines if not os.path.isfile(line)]
+    check(not not_files, f"every playlist line is an existing file: {not_files}")
     check(not set(lines) & unwanted, f"no hidden or excluded file in the playlist: {sorted(set(lines) & unwanted)}")
     total = sum(os.path.getsize(line) for line in lines)
     check(total <= BUDGET_BYTES, f"the total {total} is within the budget")
