@@ -34,6 +34,17 @@ StringList manyDirs(const std::string& stem, std::size_t count)
     return dirs;
 }
 
+bool hasTemporary(const std::string& dir, const std::string& target)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        if (entry.path() != target) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(KillDuringSave, TheSetFileIsAlwaysTheOldOrTheNewOne)
 {
     constexpr int kKills = 300;
@@ -67,8 +78,17 @@ TEST(KillDuringSave, TheSetFileIsAlwaysTheOldOrTheNewOne)
                 }
             }
         }
-        std::uniform_int_distribution<long long> delay(0, std::chrono::nanoseconds(saveTime).count());
-        std::this_thread::sleep_for(std::chrono::nanoseconds(delay(engine)));
+        if (kill % 2 == 0) {
+            // At any moment of the saves, building the text included.
+            std::uniform_int_distribution<long long> delay(0, std::chrono::nanoseconds(saveTime).count());
+            std::this_thread::sleep_for(std::chrono::nanoseconds(delay(engine)));
+        } else {
+            // Aimed at the write: as soon as the temporary file is seen, or a little later.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!hasTemporary(tree.root(), path) && std::chrono::steady_clock::now() < giveUp) { }
+            std::uniform_int_distribution<int> delay(0, 2000);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(engine)));
+        }
         ASSERT_EQ(::kill(saver, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(saver, &status, 0), saver);
@@ -77,9 +97,11 @@ TEST(KillDuringSave, TheSetFileIsAlwaysTheOldOrTheNewOne)
         if (!bytes || (*bytes != oldText && *bytes != newText)) {
             ++mixed;
         }
+        if (hasTemporary(tree.root(), path)) {
+            ++killedMidSave;
+        }
         for (const auto& entry : fs::directory_iterator(tree.root())) {
             if (entry.path() != path) {
-                ++killedMidSave;
                 fs::remove(entry.path());
             }
         }
