@@ -1,8 +1,8 @@
 // A library far past 32767 files, and a directory holding more than that on its own: no listing,
 // pool, playlist or set file stops at a 16-bit count.
 #include "faults/pick_fixture.h"
+#include "faults/set_round_trip.h"
 #include "generation/playlist_file.h"
-#include "sets/set_file.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +57,7 @@ TEST(LargeLibrary, ASetOfAHundredThousandDirectoriesRoundTrips)
         searchDirs.push_back("/music/" + std::to_string(i));
         excludeDirs.push_back("/music/" + std::to_string(i) + "/old");
     }
-    const std::string path = tree.path("session.vtl");
-    ASSERT_TRUE(SaveSetFile(path, searchDirs, excludeDirs));
-    StringList search;
-    StringList exclude;
-    EXPECT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);
-    EXPECT_EQ(search, searchDirs);
-    EXPECT_EQ(exclude, excludeDirs);
+    testing::ExpectSetRoundTrip(tree.path("session.vtl"), searchDirs, excludeDirs);
 }
 
 } // namespace

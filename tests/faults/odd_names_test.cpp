@@ -2,8 +2,8 @@
 // accents, blanks, quotes, dashes and shell characters. Every one reaches the playlist file and the
 // set file byte for byte; only names that could not stand on one line (CR or LF) are left out.
 #include "faults/pick_fixture.h"
+#include "faults/set_round_trip.h"
 #include "generation/playlist_file.h"
-#include "sets/set_file.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -92,13 +92,7 @@ TEST(OddNames, SurviveASetFileSaveAndLoadByteForByte)
         searchDirs.push_back("/music/" + name);
         excludeDirs.push_back("/music/" + name + "/old");
     }
-    const std::string path = tree.path("session.vtl");
-    ASSERT_TRUE(SaveSetFile(path, searchDirs, excludeDirs));
-    StringList search;
-    StringList exclude;
-    EXPECT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);
-    EXPECT_EQ(search, searchDirs);
-    EXPECT_EQ(exclude, excludeDirs);
+    testing::ExpectSetRoundTrip(tree.path("session.vtl"), searchDirs, excludeDirs);
 }
 
 } // namespace

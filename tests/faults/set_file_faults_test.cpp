@@ -2,6 +2,7 @@
 // neither crash nor hold more memory than a small multiple of the file, whatever a count line says.
 #include "faults/allocation_meter.h"
 #include "faults/child_process.h"
+#include "faults/set_round_trip.h"
 #include "sets/set_file.h"
 #include "support/temp_tree.h"
 
@@ -145,13 +146,7 @@ TEST(SetFileFaults, OddLineEndsAndBytesLoadFromDiskAsTheyStand)
         EXPECT_EQ(search, c.searchDirs);
         EXPECT_EQ(exclude, c.excludeDirs);
         // Written back, the set reads the same again.
-        const std::string saved = tree.path("saved.vtl");
-        ASSERT_TRUE(SaveSetFile(saved, search, exclude));
-        StringList searchAgain;
-        StringList excludeAgain;
-        EXPECT_EQ(LoadSetFile(saved, searchAgain, excludeAgain), SetLoad::Loaded);
-        EXPECT_EQ(searchAgain, c.searchDirs);
-        EXPECT_EQ(excludeAgain, c.excludeDirs);
+        testing::ExpectSetRoundTrip(tree.path("saved.vtl"), search, exclude);
     }
 }
 
