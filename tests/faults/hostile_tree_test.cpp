@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -36,6 +38,58 @@ using testing::Sorted;
 using testing::TempTree;
 
 constexpr char kEverything[] = "100000";
+
+// A chain of directories, each holding one file, whose full paths grow past the longest path the
+// system opens: made and removed a level at a time, relative to the level above.
+class DeepChain
+{
+public:
+    DeepChain(const std::string& top, const std::string& name, int levels)
+        : m_top(top)
+        , m_name(name)
+        , m_levels(levels)
+    {
+        int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::string dir = top;
+        for (int level = 0; level < levels && fd >= 0; ++level) {
+            ::close(::openat(fd, "f.mp3", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+            m_files.push_back(dir + "/f.mp3");
+            ::mkdirat(fd, name.c_str(), 0755);
+            const int below = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = below;
+            dir += "/" + name;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ~DeepChain() { removeBelow(::open(m_top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), m_levels); }
+    DeepChain(const DeepChain&) = delete;
+    DeepChain& operator=(const DeepChain&) = delete;
+
+    // Every file of the chain, from the top down.
+    const StringList& files() const { return m_files; }
+
+private:
+    void removeBelow(int fd, int levels) const
+    {
+        if (fd < 0) {
+            return;
+        }
+        if (levels > 0) {
+            removeBelow(::openat(fd, m_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), levels - 1);
+            ::unlinkat(fd, m_name.c_str(), AT_REMOVEDIR);
+        }
+        ::unlinkat(fd, "f.mp3", 0);
+        ::close(fd);
+    }
+
+    const std::string m_top;
+    const std::string m_name;
+    const int m_levels;
+    StringList m_files;
+};
 
 // The walk's thread alone; one worker beside it; as many as the lister ever takes.
 class HostileTree : public ::testing::TestWithParam<unsigned>
@@ -216,6 +270,32 @@ TEST_P(HostileTree, ADirectoryThatVanishesDuringTheWalkLeavesOnlyWhatIsStillTher
         EXPECT_EQ(Sorted(outcome.playlist), expected);
         EXPECT_EQ(outcome.total, expected.size());
     }
+}
+
+// Paths past PATH_MAX cannot be opened or measured by their full path: the walk completes, and the
+// playlist holds exactly the files whose full paths can still be opened.
+TEST_P(HostileTree, ATreeDeeperThanTheLongestPathEndsWhereItsPathsCanNoLongerBeOpened)
+{
+    TempTree tree;
+    const DeepChain chain(tree.dir("m"), std::string(200, 'd'), 2 * PATH_MAX / 201);
+    StringList reachable;
+    for (const std::string& file : chain.files()) {
+        if (file.size() < PATH_MAX) {
+            reachable.push_back(file);
+        }
+    }
+    ASSERT_LT(reachable.size(), chain.files().size());
+    std::string report = RunInChild(
+        [this, &tree, &reachable] {
+            std::string failures;
+            const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything, {}, {}, {}, threads());
+            Check(failures, outcome.completed, "the walk did not complete");
+            Check(failures, Sorted(outcome.playlist) == Sorted(reachable),
+                "the playlist is not exactly the files whose paths can be opened");
+            return failures;
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(report, "");
 }
 
 TEST_P(HostileTree, AFileRemovedBetweenWalkAndDrawIsNotListedNorCounted)
