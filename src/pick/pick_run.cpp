@@ -211,7 +211,7 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
             }
             // Every number has the same width, so any number gives the name's length.
             const std::string name = CopyName(1, copy->numberWidth, baseName(path));
-            return RoundUpToBlock(*length, copy->space.blockSize) + name.size() + 2 + FatDirectoryEntryBytes(name);
+            return RoundUpToBlock(*length, copy->space.blockSize) + name.size() + 2 + FolderEntryBytes(name);
         };
     }
     summary.budgetBytes = static_cast<std::uint64_t>(budgetBytes);

@@ -66,11 +66,13 @@ std::string CopyName(std::size_t number, int width, std::string_view originalNam
     return FatSafeName(prefix, originalName);
 }
 
-std::size_t FatDirectoryEntryBytes(std::string_view safeName)
+std::size_t FolderEntryBytes(std::string_view safeName)
 {
     constexpr std::size_t kEntryBytes = 32;
-    constexpr std::size_t kUnitsPerLongEntry = 13;
-    return kEntryBytes * (1 + (utf16Units(DecodeNameBytes(safeName)) + kUnitsPerLongEntry - 1) / kUnitsPerLongEntry);
+    const std::size_t units = utf16Units(DecodeNameBytes(safeName));
+    const std::size_t fatEntries = 1 + (units + 12) / 13;
+    const std::size_t exfatEntries = 2 + (units + 14) / 15;
+    return kEntryBytes * std::max(fatEntries, exfatEntries);
 }
 
 int CopyNumberWidth(std::size_t files)

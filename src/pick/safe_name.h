@@ -16,9 +16,10 @@ std::string FatSafeName(std::string_view prefix, std::string_view name);
 // zero-padded to `width` digits so that players sorting by name keep the draw order.
 std::string CopyName(std::size_t number, int width, std::string_view originalName);
 
-// The bytes the folder entry of a file of that (safe, UTF-8) name takes on FAT: one short entry and
-// a long-name entry for every 13 UTF-16 units. exFAT needs no more.
-std::size_t FatDirectoryEntryBytes(std::string_view safeName);
+// The bytes the folder entry of a file of that (safe, UTF-8) name takes on FAT or exFAT, whichever
+// needs more: FAT has one short entry and a long-name entry for every 13 UTF-16 units, exFAT a file
+// and a stream entry and a name entry for every 15.
+std::size_t FolderEntryBytes(std::string_view safeName);
 
 // The digits the numbers of `files` copies take: at least three.
 int CopyNumberWidth(std::size_t files);

@@ -60,10 +60,21 @@ TEST(SafeName, WidthsAndFolderEntries)
     EXPECT_EQ(CopyNumberWidth(999), 3);
     EXPECT_EQ(CopyNumberWidth(1000), 4);
     EXPECT_EQ(CopyNumberWidth(123456), 6);
-    EXPECT_EQ(FatDirectoryEntryBytes("a.mp3"), 64U);
-    EXPECT_EQ(FatDirectoryEntryBytes("0123456789ab"), 64U);
-    EXPECT_EQ(FatDirectoryEntryBytes("0123456789abc"), 64U);
-    EXPECT_EQ(FatDirectoryEntryBytes("0123456789abcd"), 96U);
+    // FAT: 1 + ceil(units / 13) entries; exFAT: 2 + ceil(units / 15); the larger counts.
+    const struct
+    {
+        std::string name;
+        std::size_t bytes;
+    } entries[] = {
+        {"a.mp3", 96}, // exFAT's 3 entries against FAT's 2
+        {std::string(15, 'x'), 96}, {std::string(16, 'x'), 128}, {std::string(26, 'x'), 128},
+        {std::string(27, 'x'), 128}, // both need 4
+        {std::string(255, 'x'), 672}, // FAT's 20 long-name entries and its short one, against 19
+        {"\xf0\x9d\x84\x9e" + std::string(13, 'x'), 96}, // a clef is two units: 15 in all
+    };
+    for (const auto& e : entries) {
+        EXPECT_EQ(FolderEntryBytes(e.name), e.bytes) << e.name;
+    }
 }
 
 } // namespace
