@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 namespace vantoli::pick
 {
@@ -93,6 +94,28 @@ std::string desktopPlaylistPath(const std::string& listName)
     return PlaylistPath(
         RegAccess::ReadRegValue(RegAccess::CurrentUserKey(), RegAccess::kShellFoldersKey, RegAccess::kDesktopValue),
         listName);
+}
+
+// A folder lists its files in the file system's own order (the order of creation on FAT and tmpfs,
+// a hash on ext4), which a copy of the tree need not keep. Drawn from path order within each search
+// directory's share of the pool, a seed gives the same list on any copy of the tree.
+CandidatePool inPathOrder(const CandidatePool& pool, const std::vector<std::size_t>& shareEnds)
+{
+    std::vector<std::string_view> paths;
+    paths.reserve(pool.count());
+    for (std::size_t k = 0; k < pool.count(); ++k) {
+        paths.push_back(pool.item(k));
+    }
+    std::size_t start = 0;
+    for (const std::size_t end : shareEnds) {
+        std::sort(paths.begin() + static_cast<std::ptrdiff_t>(start), paths.begin() + static_cast<std::ptrdiff_t>(end));
+        start = end;
+    }
+    CandidatePool sorted;
+    for (const std::string_view path : paths) {
+        sorted.add(path);
+    }
+    return sorted;
 }
 
 struct CopyPlan
@@ -182,13 +205,16 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
     DirWalker walker(
         excludeDirs, pool, statusStep, [&](std::string_view) { progress.walking(++directories, pool.count()); },
         [&stop] { return stop == 0; }, *lister);
+    std::vector<std::size_t> shareEnds;
     for (const std::string& searchDir : searchDirs) {
         if (!walker.DirWalk(kMp3Pattern, searchDir)) {
             progress.finish();
             return kStopped;
         }
+        shareEnds.push_back(pool.count());
     }
     progress.finish();
+    pool = inPathOrder(pool, shareEnds);
 
     Summary summary;
     summary.seed = options.seed.value_or(platform::FreshSeed());
