@@ -34,13 +34,13 @@ Output:
       --copy-to DIR     copy the chosen files into DIR as "NNN - name" in draw order, with names
                         safe for FAT32 and exFAT, and write DIR/NAME.m3u with relative paths; the
                         budget then counts the blocks the copies and the playlist take on DIR
-      --quiet           print nothing but errors: no progress, no summary
+  -q, --quiet           print nothing but errors: no progress, no summary
       --json            print the summary as one JSON object on standard output
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 
 Exit status: 0 on success, 1 when a set file cannot be read, the playlist cannot be written or a
-copy fails, 2 on bad usage.
+copy fails, 2 on bad usage, 130 when interrupted.
 )";
 
 namespace
@@ -67,6 +67,11 @@ bool takesValue(std::string_view option)
     constexpr std::string_view kValueOptions[]
         = {"--set", "--search", "--exclude", "--size", "--fill", "--seed", "--output", "--name", "--copy-to"};
     return std::ranges::find(kValueOptions, option) != std::end(kValueOptions);
+}
+
+bool isFlag(std::string_view option)
+{
+    return option == "--help" || option == "--version" || option == "--quiet" || option == "--json";
 }
 
 std::optional<UsageError> apply(PickOptions& options, std::string_view option, std::string_view value)
@@ -166,6 +171,16 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
     PickOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
+        std::string_view option = argument;
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string_view::npos) {
+            option = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (value && isFlag(option)) {
+            return usage(std::string(option) + " takes no value");
+        }
         if (argument == "-h" || argument == "--help") {
             return ShowHelp{};
         }
@@ -179,13 +194,6 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
         if (argument == "--json") {
             options.json = true;
             continue;
-        }
-        std::string_view option = argument;
-        std::optional<std::string_view> value;
-        if (const std::size_t equals = argument.find('=');
-            argument.starts_with("--") && equals != std::string_view::npos) {
-            option = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
         }
         if (!takesValue(option)) {
             return usage(argument.starts_with("-") ? "unknown option " + std::string(option)
