@@ -32,6 +32,13 @@ std::string jsonString(const std::string& bytes)
     return out + "\"";
 }
 
+// One "name":value member of a JSON object, with the comma before all but the first.
+void member(std::string& json, std::string_view name, const std::string& value)
+{
+    json += json.size() > 1 ? "," : "";
+    json.append("\"").append(name).append("\":").append(value);
+}
+
 } // namespace
 
 std::string SummaryLine(const Summary& summary)
@@ -47,13 +54,6 @@ std::string SummaryLine(const Summary& summary)
         line += ", playlist " + *summary.playlist;
     }
     return line;
-}
-
-// One "name":value member of a JSON object, with the comma before all but the first.
-void member(std::string& json, std::string_view name, const std::string& value)
-{
-    json += json.size() > 1 ? "," : "";
-    json.append("\"").append(name).append("\":").append(value);
 }
 
 std::string SummaryJson(const Summary& summary)
