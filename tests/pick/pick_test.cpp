@@ -1,112 +1,22 @@
-#include "support/temp_tree.h"
+#include "run_pick.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/statvfs.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
+#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace vantoli
+namespace vantoli::picktest
 {
 namespace
 {
 
 using testing::ReadBytes;
 using testing::TempTree;
-
-struct Outcome
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program with its output caught in files of `tree`; `fileSizeLimit` caps what it may write.
-Outcome run(
-    const TempTree& tree, const std::vector<std::string>& argv, std::optional<rlim_t> fileSizeLimit = std::nullopt)
-{
-    const std::string outPath = tree.path(".out");
-    const std::string errPath = tree.path(".err");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        if (fileSizeLimit) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char*> args;
-        args.reserve(argv.size() + 1);
-        for (const std::string& arg : argv) {
-            args.push_back(const_cast<char*>(arg.c_str()));
-        }
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadBytes(outPath).value_or("");
-    outcome.err = ReadBytes(errPath).value_or("");
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return outcome;
-}
-
-std::string pickBinary()
-{
-    const char* path = std::getenv("VANTOLI_PICK");
-    return path != nullptr ? path : "vantoli-pick";
-}
-
-Outcome pick(const TempTree& tree, std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit = std::nullopt)
-{
-    args.insert(args.begin(), pickBinary());
-    return run(tree, args, fileSizeLimit);
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        result.push_back(line);
-    }
-    return result;
-}
-
-// An MP3 file of `frames` silent MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz, mono), 417 bytes each.
-std::string silentMp3(int frames)
-{
-    std::string frame = std::string("\xFF\xFB\x90\xC4", 4) + std::string(413, '\0');
-    std::string data;
-    for (int i = 0; i < frames; ++i) {
-        data += frame;
-    }
-    return data;
-}
 
 // A library of many files of varied sizes (sparse, so they take no disk), in a few folders.
 void makeLibrary(const TempTree& tree, int files)
@@ -220,6 +130,7 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
         {{"--search", lib, "--output", "-", "--json"}, "--json"},
         {{"--search", lib, "--copy-to", lib, "--output", "x.m3u"}, "--output"},
         {{"--search", lib, "--seed", "1", "--seed", "2"}, "--seed given twice"},
+        {{"--search", lib, "--quiet=yes"}, "--quiet takes no value"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = pick(tree, c.args);
@@ -235,174 +146,75 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
     EXPECT_EQ(pick(tree, {"--set", tree.path("missing.vtl")}).status, 1);
 }
 
-// The UTF-16 units of a UTF-8 name.
-std::size_t utf16Units(const std::string& name)
+TEST(Pick, ShowsProgressOnATerminalAndOnlyThere)
 {
-    std::size_t units = 0;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        units += (byte & 0xC0) != 0x80 ? 1 : 0;
-        units += (byte & 0xF8) == 0xF0 ? 1 : 0;
+    TempTree tree;
+    makeLibrary(tree, 30);
+    const std::vector<std::string> args = {"--search", tree.path("lib"), "--size", "4", "--seed", "3"};
+    const auto withCopy = [&](const char* folder, std::vector<std::string> more = {}) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--copy-to", tree.path(folder)});
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+
+    const Outcome shown = pickOnTerminal(tree, withCopy("a"));
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    for (const char* part : {"\r\033[Kwalking: ", " files found", "\r\033[Kcopying: ", " MB [", "%", "\r\033[K"}) {
+        EXPECT_NE(shown.err.find(part), std::string::npos) << part << " in " << shown.err;
     }
-    return units;
+    // The status line is cleared before the summary, which ends the output on a line of its own.
+    const std::string summary = shown.err.substr(shown.err.rfind("\033[K") + 3);
+    EXPECT_EQ(summary.rfind("vantoli-pick: ", 0), 0U) << summary;
+    EXPECT_TRUE(summary.ends_with("\r\n")) << summary;
+    EXPECT_EQ(summary.find('\r'), summary.size() - 2) << summary;
+
+    const Outcome quiet = pickOnTerminal(tree, withCopy("b", {"--quiet"}));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+
+    // Not a terminal: the summary line alone.
+    const Outcome piped = pick(tree, withCopy("c"));
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(lines(piped.err).size(), 1U) << piped.err;
+    EXPECT_EQ(piped.err.find('\033'), std::string::npos) << piped.err;
 }
 
-// A small tmpfs stands for the stick.
-class CopyTo : public ::testing::Test
+// The options an option list names, long and short, as the help text or the manual page spells them.
+std::set<std::string> optionsNamed(const std::string& text)
 {
-protected:
-    void SetUp() override
-    {
-        if (::geteuid() != 0) {
-            GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
-        }
+    static const std::regex option(R"((?:^|[\s,\[])(--?[a-zA-Z][a-z-]*))");
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1].str());
     }
-
-    void TearDown() override
-    {
-        if (m_mounted) {
-            ::umount2(m_stick.c_str(), MNT_DETACH);
-        }
-    }
-
-    void mountStick(const std::string& options)
-    {
-        m_stick = m_tree.dir("stick");
-        ASSERT_EQ(::mount("vantoli-test", m_stick.c_str(), "tmpfs", 0, options.c_str()), 0);
-        m_mounted = true;
-    }
-
-    std::uint64_t freeBytes() const
-    {
-        struct statvfs info
-        {
-        };
-        ::statvfs(m_stick.c_str(), &info);
-        return std::uint64_t(info.f_bavail) * info.f_frsize;
-    }
-
-    // A library of playable files, some with names that FAT cannot hold as they are.
-    std::vector<std::string> makePlayableLibrary(int files) const
-    {
-        std::vector<std::string> names = {"what? a:song*.mp3", "caf\xe9 latin-1.mp3", "tab\there <x>|\"y\".mp3",
-            std::string(246, 'n') + ".mp3", "same.mp3", "other/same.mp3", "trailing .mp3"};
-        for (int i = static_cast<int>(names.size()); i < files; ++i) {
-            names.push_back("album " + std::to_string(i % 5) + "/song " + std::to_string(i) + ".mp3");
-        }
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            m_tree.write("lib/" + names[i], silentMp3(5 + static_cast<int>(i * 13 % 50)));
-        }
-        return names;
-    }
-
-    TempTree m_tree;
-    std::string m_stick;
-    bool m_mounted = false;
-};
-
-TEST_F(CopyTo, FillsTheStickWithSafeNumberedNamesAndAPlaylistThatPlays)
-{
-    mountStick("size=1m");
-    makePlayableLibrary(140);
-    const std::uint64_t freeBefore = freeBytes();
-    const std::string dir = m_stick + "/music";
-    const Outcome outcome = pick(m_tree,
-        {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--fill", "best", "--seed", "9", "--json"});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find("\"budget\":" + std::to_string(freeBefore) + ","), std::string::npos) << outcome.out;
-
-    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));
-    ASSERT_GT(playlist.size(), 20U);
-    std::set<std::string> onStick;
-    std::uint64_t blocks = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        onStick.insert(entry.path().filename().string());
-        blocks += (entry.file_size() + 4095) / 4096;
-    }
-    EXPECT_EQ(onStick.size(), playlist.size() + 1); // the copies and the playlist, no temporary file
-    EXPECT_LE(blocks * 4096, freeBefore);
-    for (std::size_t i = 0; i < playlist.size(); ++i) {
-        const std::string& name = playlist[i];
-        char number[32];
-        std::snprintf(number, sizeof number, "%03zu - ", i + 1);
-        EXPECT_EQ(name.rfind(number, 0), 0U) << name;
-        EXPECT_TRUE(onStick.count(name)) << name;
-        EXPECT_EQ(name.find_first_of("\\/:*?\"<>|\t"), std::string::npos) << name;
-        EXPECT_LE(utf16Units(name), 255U) << name;
-        EXPECT_NE(name.back(), ' ');
-        EXPECT_TRUE(name.ends_with(".mp3")) << name;
-    }
-    // The copies are whole: each one's bytes are those of a file of the library.
-    std::multiset<std::string> sources;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_tree.path("lib"))) {
-        if (entry.is_regular_file()) {
-            sources.insert(ReadBytes(entry.path().string()).value_or(""));
-        }
-    }
-    for (const std::string& name : playlist) {
-        EXPECT_TRUE(sources.count(ReadBytes((std::filesystem::path(dir) / name).string()).value_or("?"))) << name;
-    }
-
-    // mpv plays the playlist from the stick, each entry found beside the playlist.
-    const Outcome played = run(m_tree,
-        {"mpv", "--no-config", "--ao=null", "--ao-null-untimed", "--vo=null", "--term-playing-msg=PLAYING ${filename}",
-            "--playlist=" + dir + "/car.m3u"});
-    EXPECT_EQ(played.status, 0) << played.err;
-    std::vector<std::string> playing;
-    for (const std::string& line : lines(played.out)) {
-        if (line.rfind("PLAYING ", 0) == 0) {
-            playing.push_back(line.substr(8));
-        }
-    }
-    EXPECT_EQ(playing, playlist);
-
-    // A second run never overwrites what is there.
-    const Outcome again
-        = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "9"});
-    EXPECT_EQ(again.status, 1);
-    EXPECT_NE(again.err.find("will not overwrite"), std::string::npos) << again.err;
+    return names;
 }
 
-// Checks a copy that stopped: exit 1, the files copied before it whole and listed, nothing else.
-void expectStoppedCopy(const Outcome& outcome, const std::string& dir, const std::string& reason)
+TEST(Pick, TheManualPageHasTheOptionsAndVersionOfTheProgram)
 {
-    EXPECT_EQ(outcome.status, 1) << outcome.err;
-    EXPECT_NE(outcome.err.find(reason), std::string::npos) << outcome.err;
-    EXPECT_NE(outcome.err.find("copied "), std::string::npos) << outcome.err;
-    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));
-    std::set<std::string> onStick;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        onStick.insert(entry.path().filename().string());
-    }
-    std::set<std::string> expected(playlist.begin(), playlist.end());
-    expected.insert("car.m3u");
-    EXPECT_EQ(onStick, expected); // no partial copy, no temporary file
-    for (const std::string& name : playlist) {
-        EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(dir) / name) % 417, 0U) << name;
-    }
-}
+    TempTree tree;
+    const char* pagePath = std::getenv("VANTOLI_PICK_MAN");
+    ASSERT_NE(pagePath, nullptr);
+    std::string page = ReadBytes(pagePath).value_or("");
+    // Read as plain text: "\-" is a hyphen, "\fB" and the like change the font.
+    page = std::regex_replace(page, std::regex(R"(\\f[BIR])"), "");
+    page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+    const std::size_t from = page.find(".SH OPTIONS");
+    ASSERT_NE(from, std::string::npos);
+    const std::string options = page.substr(from, page.find(".SH ", from + 1) - from);
 
-TEST_F(CopyTo, ACopyOntoAFileSystemThatFillsUpLeavesNoPartialFile)
-{
-    // Room for blocks but for few files: the file system runs out of inodes part-way.
-    mountStick("size=1m,nr_inodes=8");
-    makePlayableLibrary(40);
-    const std::string dir = m_stick + "/music";
-    const Outcome outcome
-        = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"});
-    expectStoppedCopy(outcome, dir, "No space left on device");
-}
+    const std::string help = pick(tree, {"--help"}).out;
+    std::string helpOptions = help.substr(help.find("Directories:"));
+    helpOptions = helpOptions.substr(0, helpOptions.find("Exit status:"));
+    EXPECT_EQ(optionsNamed(options), optionsNamed(helpOptions));
+    EXPECT_NE(help.find("130 when interrupted"), std::string::npos);
+    EXPECT_NE(page.find(".B 130"), std::string::npos);
 
-TEST_F(CopyTo, ACopyCutShortPartWayLeavesNoPartialFile)
-{
-    // Files above the size limit fail part-way through their write.
-    mountStick("size=4m");
-    makePlayableLibrary(40);
-    const std::string dir = m_stick + "/music";
-    const Outcome outcome = pick(m_tree,
-        {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"}, 417 * 30);
-    expectStoppedCopy(outcome, dir, "File too large");
+    const std::string version = pick(tree, {"--version"}).out;
+    ASSERT_EQ(version.rfind("vantoli-pick ", 0), 0U) << version;
+    EXPECT_NE(page.find("\"Vantoli " + version.substr(13, version.size() - 14) + "\""), std::string::npos) << version;
 }
 
 } // namespace
-} // namespace vantoli
+} // namespace vantoli::picktest

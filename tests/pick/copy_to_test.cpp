@@ -1,0 +1,297 @@
+#include "run_pick.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vantoli::picktest
+{
+namespace
+{
+
+using testing::ReadBytes;
+using testing::TempTree;
+
+// The UTF-16 units of a UTF-8 name.
+std::size_t utf16Units(const std::string& name)
+{
+    std::size_t units = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80 ? 1 : 0;
+        units += (byte & 0xF8) == 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
+// A small file system stands for the stick: a tmpfs, or an exFAT image on a loop device.
+class CopyTo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "mounting a file system needs root (CI runs as root)";
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_mounted && ::umount2(m_stick.c_str(), 0) != 0) {
+            ::umount2(m_stick.c_str(), MNT_DETACH);
+        }
+        if (!m_loopDevice.empty()) {
+            run(m_tree, {"losetup", "--detach", m_loopDevice});
+        }
+    }
+
+    void mountStick(const std::string& options)
+    {
+        m_stick = m_tree.dir("stick");
+        ASSERT_EQ(::mount("vantoli-test", m_stick.c_str(), "tmpfs", 0, options.c_str()), 0);
+        m_mounted = true;
+    }
+
+    // exFAT as a car stereo's stick has it, with 4 KiB clusters; FUSE refuses the names it cannot hold.
+    void mountExfatStick(std::uint64_t bytes)
+    {
+        m_stick = m_tree.dir("stick");
+        const std::string image = m_tree.file("stick.img", bytes);
+        const Outcome made = run(m_tree, {"mkfs.exfat", "-b", "4K", "-c", "4K", image});
+        ASSERT_EQ(made.status, 0) << made.err;
+        const Outcome loop = run(m_tree, {"losetup", "--find", "--show", image});
+        ASSERT_EQ(loop.status, 0) << loop.err;
+        m_loopDevice = lines(loop.out).at(0);
+        const Outcome mounted = run(m_tree, {"mount.exfat-fuse", m_loopDevice, m_stick});
+        ASSERT_EQ(mounted.status, 0) << mounted.err;
+        m_mounted = true;
+    }
+
+    std::uint64_t freeBytes() const
+    {
+        struct statvfs info
+        {
+        };
+        ::statvfs(m_stick.c_str(), &info);
+        return std::uint64_t(info.f_bavail) * info.f_frsize;
+    }
+
+    // A library of playable files, some with names that FAT cannot hold as they are.
+    std::vector<std::string> makePlayableLibrary(int files) const
+    {
+        std::vector<std::string> names = {"what? a:song*.mp3", "caf\xe9 latin-1.mp3", "tab\there <x>|\"y\".mp3",
+            std::string(246, 'n') + ".mp3", "same.mp3", "other/same.mp3", "trailing .mp3"};
+        for (int i = static_cast<int>(names.size()); i < files; ++i) {
+            names.push_back("album " + std::to_string(i % 5) + "/song " + std::to_string(i) + ".mp3");
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            m_tree.write("lib/" + names[i], silentMp3(5 + static_cast<int>(i * 13 % 50)));
+        }
+        return names;
+    }
+
+    // The names in a folder of the stick.
+    std::set<std::string> namesIn(const std::string& dir) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    TempTree m_tree;
+    std::string m_stick;
+    std::string m_loopDevice;
+    bool m_mounted = false;
+};
+
+TEST_F(CopyTo, FillsTheStickWithSafeNumberedNamesAndAPlaylistThatPlays)
+{
+    mountStick("size=1m");
+    makePlayableLibrary(140);
+    const std::uint64_t freeBefore = freeBytes();
+    const std::string dir = m_stick + "/music";
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--fill", "best", "--seed", "9", "--json"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("\"budget\":" + std::to_string(freeBefore) + ","), std::string::npos) << outcome.out;
+
+    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));
+    ASSERT_GT(playlist.size(), 20U);
+    std::set<std::string> onStick;
+    std::uint64_t blocks = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        onStick.insert(entry.path().filename().string());
+        blocks += (entry.file_size() + 4095) / 4096;
+    }
+    EXPECT_EQ(onStick.size(), playlist.size() + 1); // the copies and the playlist, no temporary file
+    EXPECT_LE(blocks * 4096, freeBefore);
+    // Filled: what is left is less than the smallest file left out (one block), the two blocks kept
+    // aside, and what each copy's playlist line and folder entry on FAT or exFAT were counted for
+    // (a tmpfs takes no room for entries).
+    ASSERT_LT(playlist.size(), 140U);
+    std::uint64_t counted = 3 * 4096;
+    for (const std::string& name : playlist) {
+        counted += name.size() + 2 + 32 * (3 + utf16Units(name) / 13);
+    }
+    EXPECT_LT(freeBytes(), counted);
+    for (std::size_t i = 0; i < playlist.size(); ++i) {
+        const std::string& name = playlist[i];
+        char number[32];
+        std::snprintf(number, sizeof number, "%03zu - ", i + 1);
+        EXPECT_EQ(name.rfind(number, 0), 0U) << name;
+        EXPECT_TRUE(onStick.count(name)) << name;
+        EXPECT_EQ(name.find_first_of("\\/:*?\"<>|\t"), std::string::npos) << name;
+        EXPECT_LE(utf16Units(name), 255U) << name;
+        EXPECT_NE(name.back(), ' ');
+        EXPECT_TRUE(name.ends_with(".mp3")) << name;
+    }
+    // The copies are whole: each one's bytes are those of a file of the library.
+    std::multiset<std::string> sources;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_tree.path("lib"))) {
+        if (entry.is_regular_file()) {
+            sources.insert(ReadBytes(entry.path().string()).value_or(""));
+        }
+    }
+    for (const std::string& name : playlist) {
+        EXPECT_TRUE(sources.count(ReadBytes((std::filesystem::path(dir) / name).string()).value_or("?"))) << name;
+    }
+
+    // mpv plays the playlist from the stick, each entry found beside the playlist.
+    const Outcome played = run(m_tree,
+        {"mpv", "--no-config", "--ao=null", "--ao-null-untimed", "--vo=null", "--term-playing-msg=PLAYING ${filename}",
+            "--playlist=" + dir + "/car.m3u"});
+    EXPECT_EQ(played.status, 0) << played.err;
+    std::vector<std::string> playing;
+    for (const std::string& line : lines(played.out)) {
+        if (line.rfind("PLAYING ", 0) == 0) {
+            playing.push_back(line.substr(8));
+        }
+    }
+    EXPECT_EQ(playing, playlist);
+
+    // A second run never overwrites what is there.
+    const Outcome again
+        = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "9"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("will not overwrite"), std::string::npos) << again.err;
+}
+
+TEST_F(CopyTo, TheSeedGivesTheSameCopiesFromACopyOfTheTree)
+{
+    // A tmpfs lists a folder in the order its files were made: here one library and its copy made
+    // in the opposite order, so that only the pick's own order can make the lists agree.
+    mountStick("size=4m");
+    std::vector<std::string> names(40);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = (i % 2 == 0 ? "x/" : "y/") + std::to_string(i) + ".mp3";
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        m_tree.write("stick/one/" + names[i], silentMp3(2 + static_cast<int>(i)));
+        const std::size_t j = names.size() - 1 - i;
+        m_tree.write("stick/two/" + names[j], silentMp3(2 + static_cast<int>(j)));
+    }
+    std::vector<std::string> listings[2];
+    for (int k = 0; k < 2; ++k) {
+        for (const auto& entry : std::filesystem::directory_iterator(m_stick + (k == 0 ? "/one/x" : "/two/x"))) {
+            listings[k].push_back(entry.path().filename().string());
+        }
+    }
+    ASSERT_NE(listings[0], listings[1]);
+
+    std::string playlists[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::string library = m_stick + (k == 0 ? "/one" : "/two");
+        const std::string copies = m_stick + (k == 0 ? "/copies-one" : "/copies-two");
+        const Outcome outcome = pick(m_tree,
+            {"--search", library + "/y", "--search", library + "/x", "--size", "0.2", "--seed", "77", "--copy-to",
+                copies, "--quiet"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        playlists[k] = ReadBytes(copies + "/vantoli.m3u").value_or("");
+    }
+    EXPECT_GT(lines(playlists[0]).size(), 3U);
+    EXPECT_LT(lines(playlists[0]).size(), names.size());
+    EXPECT_EQ(playlists[0], playlists[1]);
+}
+
+TEST_F(CopyTo, OnExfatEveryNameIsTakenAndTheFillNeverOverflows)
+{
+    mountExfatStick(2 << 20);
+    // The names FAT and exFAT cannot hold as they are, all copied.
+    makePlayableLibrary(7);
+    const Outcome named = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", m_stick + "/named", "--quiet"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(lines(ReadBytes(m_stick + "/named/vantoli.m3u").value_or("")).size(), 7U);
+    EXPECT_EQ(namesIn(m_stick + "/named").size(), 8U);
+
+    // Short names take more folder entries on exFAT than on FAT: hundreds of them must still fit.
+    for (int i = 1; i <= 999; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "many/%03d.mp3", i);
+        m_tree.write(name, silentMp3(2));
+    }
+    const std::string dir = m_stick + "/many";
+    const Outcome many
+        = pick(m_tree, {"--search", m_tree.path("many"), "--copy-to", dir, "--fill", "best", "--seed", "1", "--quiet"});
+    ASSERT_EQ(many.status, 0) << many.err;
+    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/vantoli.m3u").value_or(""));
+    EXPECT_GT(playlist.size(), 300U);
+    EXPECT_LT(playlist.size(), 999U);
+    std::set<std::string> expected(playlist.begin(), playlist.end());
+    expected.insert("vantoli.m3u");
+    EXPECT_EQ(namesIn(dir), expected);
+    EXPECT_LT(freeBytes(), 4U * 4096);
+}
+
+// Checks a copy that stopped: exit 1, the files copied before it whole and listed, nothing else.
+void expectStoppedCopy(const Outcome& outcome, const std::string& dir, const std::string& reason)
+{
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(reason), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("copied "), std::string::npos) << outcome.err;
+    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));
+    std::set<std::string> onStick;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        onStick.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected(playlist.begin(), playlist.end());
+    expected.insert("car.m3u");
+    EXPECT_EQ(onStick, expected); // no partial copy, no temporary file
+    for (const std::string& name : playlist) {
+        EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(dir) / name) % 417, 0U) << name;
+    }
+}
+
+TEST_F(CopyTo, ACopyOntoAFileSystemThatFillsUpLeavesNoPartialFile)
+{
+    // Room for blocks but for few files: the file system runs out of inodes part-way.
+    mountStick("size=1m,nr_inodes=8");
+    makePlayableLibrary(40);
+    const std::string dir = m_stick + "/music";
+    const Outcome outcome
+        = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"});
+    expectStoppedCopy(outcome, dir, "No space left on device");
+}
+
+TEST_F(CopyTo, ACopyCutShortPartWayLeavesNoPartialFile)
+{
+    // Files above the size limit fail part-way through their write.
+    mountStick("size=4m");
+    makePlayableLibrary(40);
+    const std::string dir = m_stick + "/music";
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"}, 417 * 30);
+    expectStoppedCopy(outcome, dir, "File too large");
+}
+
+} // namespace
+} // namespace vantoli::picktest

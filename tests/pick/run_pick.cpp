@@ -1,0 +1,133 @@
+#include "run_pick.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace vantoli::picktest
+{
+namespace
+{
+
+// In a child: replaces the process by the program, or ends it with 127.
+[[noreturn]] void execute(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    std::_Exit(127);
+}
+
+int waitFor(pid_t child)
+{
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string takeFile(const std::string& path)
+{
+    std::string bytes = testing::ReadBytes(path).value_or("");
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+std::vector<std::string> withPick(std::vector<std::string> args)
+{
+    const char* path = std::getenv("VANTOLI_PICK");
+    args.insert(args.begin(), path != nullptr ? path : "vantoli-pick");
+    return args;
+}
+
+} // namespace
+
+Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv, std::optional<rlim_t> fileSizeLimit)
+{
+    const std::string outPath = tree.path(".out");
+    const std::string errPath = tree.path(".err");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        if (fileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execute(argv);
+    }
+    Outcome outcome;
+    outcome.status = waitFor(child);
+    outcome.out = takeFile(outPath);
+    outcome.err = takeFile(errPath);
+    return outcome;
+}
+
+Outcome pick(const testing::TempTree& tree, std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit)
+{
+    return run(tree, withPick(std::move(args)), fileSizeLimit);
+}
+
+Outcome pickOnTerminal(const testing::TempTree& tree, std::vector<std::string> args)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        return {};
+    }
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    const std::string outPath = tree.path(".out");
+    const std::vector<std::string> argv = withPick(std::move(args));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        ::dup2(side, STDERR_FILENO);
+        ::close(side);
+        ::close(terminal);
+        execute(argv);
+    }
+    ::close(side);
+    Outcome outcome;
+    char chunk[4096];
+    // Once the program has closed its side, reading fails with EIO.
+    for (ssize_t got = 0; (got = ::read(terminal, chunk, sizeof chunk)) > 0;) {
+        outcome.err.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(terminal);
+    outcome.status = waitFor(child);
+    outcome.out = takeFile(outPath);
+    return outcome;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        result.push_back(line);
+    }
+    return result;
+}
+
+std::string silentMp3(int frames)
+{
+    const std::string frame = std::string("\xFF\xFB\x90\xC4", 4) + std::string(413, '\0');
+    std::string data;
+    for (int i = 0; i < frames; ++i) {
+        data += frame;
+    }
+    return data;
+}
+
+} // namespace vantoli::picktest
