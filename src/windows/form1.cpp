@@ -194,18 +194,13 @@ void Form1::showEvent(QShowEvent* event)
     }
 }
 
+// Queued: a window manager dragging the border ignores a size asked for from inside its own resize.
+// A change of state alone asks for nothing: on a restore the window manager gives back the old size
+// and place, and asking earlier would move the window to where it was maximized.
 void Form1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Form_Resize();
-}
-
-void Form1::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        Form_Resize();
-    }
+    QMetaObject::invokeMethod(this, &Form1::Form_Resize, Qt::QueuedConnection);
 }
 
 // A close during a walk ends the walk at its next pass of the event pump: no fill, no playlist file.

@@ -302,6 +302,9 @@ void Form1Test::resizeRule()
     Form1* window = openWindow();
     const QPoint topLeft = window->pos();
     window->resize(700, 300);
+    // Asked for once the resize has been handled: a window manager in the middle of a drag would
+    // ignore a size asked for from inside it.
+    QCOMPARE(window->size(), QSize(700, 300));
     QTRY_COMPARE(window->size(), kDesignedClientSize);
     QCOMPARE(window->pos(), topLeft);
 
@@ -312,6 +315,7 @@ void Form1Test::resizeRule()
     window->showNormal();
     QTRY_VERIFY(!window->isMaximized());
     QTRY_COMPARE(window->size(), kDesignedClientSize);
+    QCOMPARE(window->pos(), topLeft);
 
     window->showMinimized();
     QTRY_VERIFY(window->isMinimized());
