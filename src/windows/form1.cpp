@@ -191,6 +191,8 @@ void Form1::showEvent(QShowEvent* event)
         QRect frame = frameGeometry();
         frame.moveCenter(screen()->availableGeometry().center());
         move(frame.topLeft());
+        // Without a window manager nobody else gives the new window the keyboard.
+        activateWindow();
     }
 }
 
