@@ -79,6 +79,8 @@ void DirBrowser::fill()
         auto* item = new QListWidgetItem(folder, shownName(subdir, false), this);
         item->setData(kDepthRole, depth);
     }
+    // The chain from the root stays in view, however far down the last listing was scrolled.
+    scrollToTop();
     setCurrentRow(depth - 1);
 }
 

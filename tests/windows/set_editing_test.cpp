@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -85,6 +86,7 @@ private slots:
     void keysInTheBrowser();
     void doubleClickOpens();
     void aDirectoryThatCannotBeOpenedLeavesTheBrowser();
+    void openingShowsTheAncestors();
     void driveChange();
     void aDriveThatCannotBeOpenedLeavesTheBrowser();
 
@@ -343,6 +345,27 @@ void SetEditingTest::aDirectoryThatCannotBeOpenedLeavesTheBrowser()
     QCOMPARE(browser()->path(), m_fixture->work());
     QCOMPARE(browserEntries(browser()), before);
     QCOMPARE(browser()->highlightedPath(), m_fixture->work("Jazz"));
+}
+
+// Opening a directory from far down a long listing still shows the chain from the root.
+void SetEditingTest::openingShowsTheAncestors()
+{
+    for (int i = 100; i < 140; ++i) {
+        m_fixture->tree().dir("work/many/dir" + std::to_string(i));
+        m_fixture->tree().dir("work/many/dir139/sub" + std::to_string(i));
+    }
+    openWindow();
+    QVERIFY(browser()->open(m_fixture->work("many")));
+    browser()->setFocus();
+    QTest::keyClick(browser(), Qt::Key_End);
+    QCoreApplication::processEvents();
+    QVERIFY(browser()->verticalScrollBar()->value() > 0);
+    QTest::keyClick(browser(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(browser()->path(), m_fixture->work("many/dir139"));
+    QCOMPARE(browser()->verticalScrollBar()->value(), 0);
+    const QRect open = browser()->visualItemRect(browser()->currentItem());
+    QVERIFY(open.top() >= 0 && open.bottom() < browser()->viewport()->height());
 }
 
 void SetEditingTest::driveChange()
