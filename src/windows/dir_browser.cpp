@@ -1,9 +1,9 @@
 #include "windows/dir_browser.h"
 #include "platform/path_rules.h"
+#include "windows/fit_width_delegate.h"
 
 #include <QFile>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 
 namespace vantoli
 {
@@ -15,23 +15,16 @@ constexpr int kDepthRole = Qt::UserRole;
 constexpr int kIndentPerLevel = 8;
 
 // Shifts each entry right by its depth, so that the ancestors read as a tree.
-class IndentDelegate : public QStyledItemDelegate
+class IndentDelegate : public FitWidthDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using FitWidthDelegate::FitWidthDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem indented(option);
         indented.rect.setLeft(option.rect.left() + index.data(kDepthRole).toInt() * kIndentPerLevel);
-        QStyledItemDelegate::paint(painter, indented, index);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.rwidth() += index.data(kDepthRole).toInt() * kIndentPerLevel;
-        return size;
+        FitWidthDelegate::paint(painter, indented, index);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "windows/form1.h"
 #include "sets/set_file.h"
 #include "windows/dir_browser.h"
+#include "windows/fit_width_delegate.h"
 #include "windows/string_list_model.h"
 #include "windows/twips.h"
 
@@ -56,6 +57,9 @@ QListView* listBox(QWidget* window, const char* name, StringListModel* model, co
 {
     auto* control = place<QListView>(window, name, left, top, width, height);
     control->setModel(model);
+    // A long path keeps its start and its last names in view.
+    control->setItemDelegate(new FitWidthDelegate(control));
+    control->setTextElideMode(Qt::ElideMiddle);
     control->setToolTip(QString::fromLatin1(toolTip));
     control->setSelectionMode(QAbstractItemView::SingleSelection);
     control->setUniformItemSizes(true); // a playlist of 100,000 entries is laid out at once

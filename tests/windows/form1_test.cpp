@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -73,6 +74,7 @@ private slots:
     void sizeBudgetBox();
     void textBoxesHaveNoLengthLimit();
     void resizeRule();
+    void longEntriesFitTheWidth();
 
     void pickFillsPlaylistTotalAndFile();
     void pickShowsProgressInOrder();
@@ -322,6 +324,28 @@ void Form1Test::resizeRule()
     window->showNormal();
     QTRY_VERIFY(!window->isMinimized());
     QTRY_COMPARE(window->size(), kDesignedClientSize);
+}
+
+// A path too long for its list box loses its middle, and no list scrolls sideways, whichever entry
+// comes last.
+void Form1Test::longEntriesFitTheWidth()
+{
+    std::string longPath = "/music";
+    for (int level = 0; level < 30; ++level) {
+        longPath += "/level" + std::to_string(level);
+    }
+    longPath += "/last name.mp3";
+    writeSession({longPath, "/short"}, {"/short", longPath});
+    Form1* window = openWindow();
+    QCoreApplication::processEvents();
+    for (const char* name : {"SearchDirList", "ExcludeDirList"}) {
+        auto* list = control<QListView>(window, name);
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(list->visualRect(list->model()->index(row, 0)).right() <= list->viewport()->width());
+        }
+    }
 }
 
 void Form1Test::pickFillsPlaylistTotalAndFile()

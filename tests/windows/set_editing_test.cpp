@@ -87,6 +87,7 @@ private slots:
     void doubleClickOpens();
     void aDirectoryThatCannotBeOpenedLeavesTheBrowser();
     void openingShowsTheAncestors();
+    void longNamesFitTheWidth();
     void driveChange();
     void aDriveThatCannotBeOpenedLeavesTheBrowser();
 
@@ -366,6 +367,26 @@ void SetEditingTest::openingShowsTheAncestors()
     QCOMPARE(browser()->verticalScrollBar()->value(), 0);
     const QRect open = browser()->visualItemRect(browser()->currentItem());
     QVERIFY(open.top() >= 0 && open.bottom() < browser()->viewport()->height());
+}
+
+// Deep and long names are cut short at the right edge, the same way whichever entry comes last: the
+// browser never scrolls sideways.
+void SetEditingTest::longNamesFitTheWidth()
+{
+    const std::string longName(60, 'n');
+    m_fixture->tree().dir("work/a/b/c/d/" + longName);
+    m_fixture->tree().dir("work/a/b/c/d/z");
+    for (const char* dir : {"a/b/c/d", "a/b/c/d/z"}) {
+        openWindow();
+        QVERIFY(browser()->open(m_fixture->work(dir)));
+        QCoreApplication::processEvents();
+        QCOMPARE(browser()->horizontalScrollBar()->maximum(), 0);
+        for (int row = 0; row < browser()->count(); ++row) {
+            QVERIFY(browser()->visualItemRect(browser()->item(row)).right() <= browser()->viewport()->width());
+        }
+        m_window->close();
+        QTRY_VERIFY(m_window.isNull());
+    }
 }
 
 void SetEditingTest::driveChange()
