@@ -86,6 +86,7 @@ private slots:
     void listNameRule();
     void listNameRuleWaitsForAnotherControl();
     void pressAfterRefusedNameNeverUsesIt();
+    void pressThatRaisedTheMessageLeavesNoButtonDown();
 
 private:
     Form1* openWindow();
@@ -559,6 +560,35 @@ void Form1Test::pressAfterRefusedNameNeverUsesIt()
     QCOMPARE(listName->text(), QStringLiteral("vantoli"));
     QVERIFY(!QFile::exists(shown(m_fixture->playlistFile("mix.m3u"))));
     QVERIFY(!QFile::exists(shown(m_fixture->playlistFile("mix"))));
+}
+
+// The press on "Pick 'Em" that moves the focus raises the message, which takes the release: the
+// press must not leave the button drawn down once the message is gone, and the next click runs.
+void Form1Test::pressThatRaisedTheMessageLeavesNoButtonDown()
+{
+    makeMusic();
+    writeSession({m_fixture->work("music")});
+    Form1* window = openWindow();
+    auto* pickEm = control<QPushButton>(window, "PickEm");
+    MessageBox::setAnswerer([&](const QMessageBox& box) {
+        m_messages.append(box.windowTitle());
+        QTest::mouseRelease(pickEm, Qt::LeftButton); // let go while the message is up
+        return QMessageBox::Ok;
+    });
+    auto* listName = control<QLineEdit>(window, "ListName");
+    listName->setFocus();
+    QTRY_VERIFY(listName->hasFocus());
+    listName->setText(QStringLiteral("mix.m3u"));
+    QTest::mousePress(pickEm, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(listName->text(), QStringLiteral("vantoli"));
+    QVERIFY(!pickEm->isDown());
+    QVERIFY(!QFile::exists(shown(m_fixture->playlistFile())));
+
+    QTest::mouseClick(pickEm, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(rows(control<QListView>(window, "List1")).size(), std::size_t(7));
+    QVERIFY(QFile::exists(shown(m_fixture->playlistFile())));
 }
 
 QTEST_MAIN(Form1Test)
