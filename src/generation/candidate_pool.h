@@ -9,9 +9,12 @@
 namespace vantoli
 {
 
-// The hidden candidate pool: full paths in the order the walk found them. Paths share one text
-// buffer, and drawn entries are taken out through a Fenwick tree of the entries still present, so
-// that finding and removing the k-th remaining entry costs O(log n) and keeps the others' order.
+// The hidden candidate pool: full paths in the order the walk found them. Paths are stored back to
+// back in large chunks that are never moved, so that a growing pool copies no text and holds the
+// window's event pump up for no long copy. Drawn entries are taken out of a bit set of the entries
+// still present, with a Fenwick tree over the counts of its 64-bit words, so that finding and
+// removing the k-th remaining entry costs O(log n) and keeps the others' order. The tree, one
+// counter per 64 entries, stays in the processor's cache where one per entry would not.
 class CandidatePool
 {
 public:
@@ -25,21 +28,31 @@ public:
     void removeAt(std::size_t k);
 
     // The bytes held for the path text and for the bookkeeping, for the memory benchmark.
-    std::size_t textBytes() const { return m_text.size(); }
+    std::size_t textBytes() const { return m_textBytes; }
     std::size_t heldBytes() const;
 
 private:
+    static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+
     std::string_view entry(std::size_t slot) const;
     std::size_t slotOf(std::size_t k) const;
     void buildTree() const;
-    std::size_t prefixCount(std::size_t slots) const;
+    std::size_t prefixCount(std::size_t words) const;
+    void addToWord(std::size_t word, std::int32_t delta) const;
 
-    std::string m_text; // every path, back to back
-    std::vector<std::uint64_t> m_ends; // where each slot's path ends in m_text
+    std::vector<std::string> m_chunks; // each filled up to its first capacity, never beyond
+    // Where each slot's path ends: its chunk in the high 32 bits, the offset in that chunk in the low.
+    std::vector<std::uint64_t> m_ends;
+    std::size_t m_textBytes = 0;
     std::size_t m_remaining = 0;
-    // Built on the first draw; until then the pool is only appended to.
+    std::vector<std::uint64_t> m_present; // bit b of word w: slot 64 w + b is not taken out
+    // Built at the first lookup, kept up to date from then on; 1-based, m_tree[0] unused.
     mutable std::vector<std::uint32_t> m_tree;
     mutable bool m_treeBuilt = false;
+    // The last lookup, since a draw reads an entry and then takes the same one out.
+    mutable std::size_t m_lookedUpK = kNoSlot;
+    mutable std::size_t m_lookedUpSlot = 0;
 };
 
 } // namespace vantoli
