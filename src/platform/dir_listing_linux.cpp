@@ -10,9 +10,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vantoli::platform
 {
@@ -30,19 +34,33 @@ struct KernelDirent
     char d_name[1];
 };
 
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+// Closes a directory on every path, unless it is kept open for the directories below it.
 class FdCloser
 {
 public:
     explicit FdCloser(int fd)
         : m_fd(fd)
     { }
-    ~FdCloser() { ::close(m_fd); }
+    ~FdCloser()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
     FdCloser(const FdCloser&) = delete;
     FdCloser& operator=(const FdCloser&) = delete;
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
 };
+
+bool isBelow(const std::string& path, const std::string& dir)
+{
+    return path.size() > dir.size() && path[dir.size()] == '/' && path.compare(0, dir.size(), dir) == 0;
+}
 
 } // namespace
 
@@ -72,6 +90,50 @@ struct SystemDirLister::State
         pseudoByDevice.emplace(device, pseudo);
         return pseudo;
     }
+
+    // A walk lists a directory's subdirectories next: each is opened relative to it, which spares
+    // the kernel the lookup of the whole path. The chain of directories held open runs from the
+    // outermost down; a path that is not below one closes it.
+    struct HeldDir
+    {
+        std::string prefix;
+        int fd;
+    };
+    static constexpr std::size_t kMaxHeld = 16;
+    std::vector<HeldDir> held;
+
+    ~State()
+    {
+        while (!held.empty()) {
+            drop();
+        }
+    }
+
+    void drop()
+    {
+        ::close(held.back().fd);
+        held.pop_back();
+    }
+
+    int open(const std::string& prefix)
+    {
+        while (!held.empty() && !isBelow(prefix, held.back().prefix)) {
+            drop();
+        }
+        // A path too long to be opened whole stays unopened: what is listed must not depend on
+        // which directory happened to be held.
+        if (held.empty() || prefix.size() >= PATH_MAX) {
+            return ::open(prefix.empty() ? "/" : prefix.c_str(), kOpenFlags);
+        }
+        return ::openat(held.back().fd, prefix.c_str() + held.back().prefix.size() + 1, kOpenFlags);
+    }
+
+    void hold(const std::string& prefix, FdCloser& closer)
+    {
+        if (held.size() < kMaxHeld) {
+            held.push_back({prefix, closer.release()});
+        }
+    }
 };
 
 SystemDirLister::SystemDirLister()
@@ -86,8 +148,7 @@ SystemDirLister::~SystemDirLister()
 bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, DirListing& out)
 {
     out.clear();
-    const char* path = prefix.empty() ? "/" : prefix.c_str();
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    const int fd = m_state->open(prefix);
     if (fd < 0) {
         return false;
     }
@@ -107,6 +168,9 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
             return false;
         }
         if (bytes == 0) {
+            if (!out.subdirs.empty()) {
+                m_state->hold(prefix, closer);
+            }
             return true;
         }
         for (long pos = 0; pos < bytes;) {

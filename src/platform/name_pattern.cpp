@@ -1,5 +1,6 @@
 #include "platform/name_pattern.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace vantoli::platform
@@ -17,6 +18,15 @@ char lowerAscii(char c)
 
 bool MatchesPattern(std::string_view name, std::string_view pattern)
 {
+    // "*" and a plain tail, as "*.mp3", the walk's own: the name's end, compared once. Every file of a
+    // walk passes here.
+    const auto wildcard = [](char c) { return c == '*' || c == '?'; };
+    if (!pattern.empty() && pattern.front() == '*' && std::none_of(pattern.begin() + 1, pattern.end(), wildcard)) {
+        const std::string_view tail = pattern.substr(1);
+        return name.size() >= tail.size()
+            && std::equal(tail.begin(), tail.end(), name.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                [](char p, char c) { return lowerAscii(p) == lowerAscii(c); });
+    }
     // Greedy match with one backtrack point: linear for the patterns used, never exponential.
     std::size_t n = 0;
     std::size_t p = 0;

@@ -17,10 +17,11 @@ inline constexpr char kPathSeparator = '/';
 // "/name" or "D:\name", with a single separator.
 std::string ListingPrefix(std::string_view dir);
 
-// Whether a name could be one line of a playlist or a set file.
+// Whether a name could be one line of a playlist or a set file. Two scans for one character each:
+// find_first_of searches the set once per character of the name, and every name of a walk passes here.
 inline bool FitsOnOneLine(std::string_view name)
 {
-    return name.find_first_of("\r\n") == std::string_view::npos;
+    return name.find('\n') == std::string_view::npos && name.find('\r') == std::string_view::npos;
 }
 
 } // namespace vantoli::platform
