@@ -9,7 +9,10 @@ namespace vantoli
 
 unsigned ListingThreads()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    // One worker beside the walk loses more to handing listings over than it gains: measured slower
+    // than the walk alone on 100k and 1M files, where two workers are already faster.
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 2 ? 1 : std::min(cores, 8U);
 }
 
 // A directory of the tree being walked. The thread that lists it fills in the listing and the

@@ -19,7 +19,7 @@ namespace vantoli
 {
 
 // The number of threads worth listing with on this machine: its cores, at most 8 (beyond that the
-// kernel's directory locks, not the cores, bound a walk).
+// kernel's directory locks, not the cores, bound a walk), and only the walk's own on two cores.
 unsigned ListingThreads();
 
 // A lister that reads directory listings on worker threads ahead of a walk, in the order the walk

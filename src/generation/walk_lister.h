@@ -8,8 +8,8 @@
 namespace vantoli
 {
 
-// The lister a pick run walks with: it reads listings ahead of the walk on as many threads as the
-// machine has cores (at most 8), but never below an excluded directory.
+// The lister a pick run walks with: it reads listings ahead of the walk on ListingThreads() threads,
+// but never below an excluded directory.
 std::unique_ptr<platform::DirLister> MakeWalkLister(const StringList& excludeDirs);
 
 // The same with a given number of threads that list, the walk's own included; 0 or 1 lists on the
