@@ -150,8 +150,9 @@ int runPick(const Options& options)
     return written ? 0 : 1;
 }
 
-// The fill on its own, for a number of draws: the bookkeeping with sizes that cost nothing, the fill
-// with the stat of each drawn file, and the same stats without the fill.
+// The fill on its own, for a number of draws: the pool's select and remove alone, the whole fill
+// with sizes that cost nothing (the pool, the playlist's copies of the paths, the budget test), the
+// fill with the stat of each drawn file, and the same stats without the fill.
 int runFill(const Options& options)
 {
     const WalkResult walked = walk(options);
@@ -200,6 +201,23 @@ int runFill(const Options& options)
             taken = playlist.size();
             return secondsSince(begin);
         };
+        // The pool's own part of a draw: find the k-th remaining entry, read it, take it out.
+        double poolSeconds = 0;
+        {
+            CandidatePool pool = walked.pool;
+            platform::SeededRandom random(kSeed);
+            std::size_t pathBytes = 0;
+            const Clock::time_point begin = Clock::now();
+            for (std::uint64_t i = 0; i < draws; ++i) {
+                const std::size_t k = random.Below(pool.count());
+                pathBytes += pool.item(k).size();
+                pool.removeAt(k);
+            }
+            poolSeconds = secondsSince(begin);
+            if (pathBytes == 0) {
+                return 1;
+            }
+        }
         double treeSeconds = 0;
         std::size_t takenWithStats = 0;
         const double withStats = timedFill(static_cast<double>(drawnBytes) / kBytesPerMegabyte,
@@ -209,11 +227,11 @@ int runFill(const Options& options)
             static_cast<double>(draws) / kBytesPerMegabyte,
             [](const std::string&) -> std::optional<std::uint64_t> { return 1; }, treeSeconds, takenAlone);
 
-        std::printf("fill pool=%zu draws=%llu taken=%zu bookkeepingMs=%.3f treeBuildMs=%.3f drawUs=%.4f "
+        std::printf("fill pool=%zu draws=%llu taken=%zu poolMs=%.3f bookkeepingMs=%.3f treeBuildMs=%.3f drawUs=%.4f "
                     "statsAloneMs=%.3f fillWithStatsMs=%.3f fillToStats=%.3f\n",
-            walked.pool.count(), static_cast<unsigned long long>(draws), takenWithStats, bookkeeping * 1000,
-            treeSeconds * 1000, (bookkeeping - treeSeconds) * 1e6 / static_cast<double>(draws), statsAlone * 1000,
-            withStats * 1000, withStats / statsAlone);
+            walked.pool.count(), static_cast<unsigned long long>(draws), takenWithStats, poolSeconds * 1000,
+            bookkeeping * 1000, treeSeconds * 1000, (bookkeeping - treeSeconds) * 1e6 / static_cast<double>(draws),
+            statsAlone * 1000, withStats * 1000, withStats / statsAlone);
         if (takenWithStats != draws || takenAlone != draws || statBytes != drawnBytes) {
             std::fprintf(stderr, "the timed fills did not take the %llu files of the first pass\n",
                 static_cast<unsigned long long>(draws));
