@@ -15,7 +15,8 @@ namespace
 class InFlightPressDropper : public QObject
 {
 public:
-    InFlightPressDropper()
+    explicit InFlightPressDropper(QObject* parent)
+        : QObject(parent)
     {
         QCoreApplication::instance()->installEventFilter(this);
         // Presses after the one in flight belong to the user again.
@@ -45,7 +46,7 @@ void MessageBox::critical(QWidget* parent, const QString& title, const QString& 
         box.exec();
     }
     if (raisedByPress) {
-        new InFlightPressDropper;
+        new InFlightPressDropper(QCoreApplication::instance());
     }
 }
 
