@@ -189,14 +189,11 @@ int runFill(const Options& options)
         }
         const double statsAlone = secondsSince(start);
 
-        auto timedFill = [&walked](std::optional<double> budget, const FileSizer& sizeOf, double& treeSeconds,
-                             std::size_t& taken) {
+        auto timedFill = [&walked](std::optional<double> budget, const FileSizer& sizeOf, std::size_t& taken) {
             CandidatePool pool = walked.pool;
             StringList playlist;
             platform::SeededRandom random(kSeed);
             const Clock::time_point begin = Clock::now();
-            static_cast<void>(pool.item(0)); // the first lookup builds the tree of present entries
-            treeSeconds = secondsSince(begin);
             FillPlaylist(pool, playlist, budget, random, sizeOf);
             taken = playlist.size();
             return secondsSince(begin);
@@ -218,20 +215,19 @@ int runFill(const Options& options)
                 return 1;
             }
         }
-        double treeSeconds = 0;
         std::size_t takenWithStats = 0;
-        const double withStats = timedFill(static_cast<double>(drawnBytes) / kBytesPerMegabyte,
-            platform::OrdinaryFileLength, treeSeconds, takenWithStats);
+        const double withStats = timedFill(
+            static_cast<double>(drawnBytes) / kBytesPerMegabyte, platform::OrdinaryFileLength, takenWithStats);
         std::size_t takenAlone = 0;
         const double bookkeeping = timedFill(
             static_cast<double>(draws) / kBytesPerMegabyte,
-            [](const std::string&) -> std::optional<std::uint64_t> { return 1; }, treeSeconds, takenAlone);
+            [](const std::string&) -> std::optional<std::uint64_t> { return 1; }, takenAlone);
 
-        std::printf("fill pool=%zu draws=%llu taken=%zu poolMs=%.3f bookkeepingMs=%.3f treeBuildMs=%.3f drawUs=%.4f "
+        std::printf("fill pool=%zu draws=%llu taken=%zu poolMs=%.3f bookkeepingMs=%.3f drawUs=%.4f "
                     "statsAloneMs=%.3f fillWithStatsMs=%.3f fillToStats=%.3f\n",
             walked.pool.count(), static_cast<unsigned long long>(draws), takenWithStats, poolSeconds * 1000,
-            bookkeeping * 1000, treeSeconds * 1000, (bookkeeping - treeSeconds) * 1e6 / static_cast<double>(draws),
-            statsAlone * 1000, withStats * 1000, withStats / statsAlone);
+            bookkeeping * 1000, bookkeeping * 1e6 / static_cast<double>(draws), statsAlone * 1000, withStats * 1000,
+            withStats / statsAlone);
         if (takenWithStats != draws || takenAlone != draws || statBytes != drawnBytes) {
             std::fprintf(stderr, "the timed fills did not take the %llu files of the first pass\n",
                 static_cast<unsigned long long>(draws));

@@ -49,17 +49,18 @@ void CandidatePool::add(std::string_view path)
     const std::size_t slot = m_ends.size() - 1;
     const std::size_t word = slot / kWordBits;
     if (word == m_present.size()) {
+        // The new word's node covers the words (j - lowBit(j), j], its own still empty. Its
+        // ancestors come later, each summing what lies below it then, so that adding a path
+        // updates only the last node.
         m_present.push_back(0);
-        if (m_treeBuilt) {
-            // The new node covers the words (j - lowBit(j), j], its own still empty.
-            const std::size_t j = word + 1;
-            m_tree.push_back(static_cast<std::uint32_t>(prefixCount(j - 1) - prefixCount(j - lowBit(j))));
+        if (m_tree.empty()) {
+            m_tree.push_back(0);
         }
+        const std::size_t j = word + 1;
+        m_tree.push_back(static_cast<std::uint32_t>(prefixCount(j - 1) - prefixCount(j - lowBit(j))));
     }
     m_present[word] |= std::uint64_t(1) << (slot % kWordBits);
-    if (m_treeBuilt) {
-        addToWord(word, 1);
-    }
+    addToWord(word, 1);
     ++m_remaining;
 }
 
@@ -69,7 +70,6 @@ void CandidatePool::clear()
     m_ends.clear();
     m_present.clear();
     m_tree.clear();
-    m_treeBuilt = false;
     m_textBytes = 0;
     m_remaining = 0;
     m_lookedUpK = kNoSlot;
@@ -86,21 +86,6 @@ std::string_view CandidatePool::entry(std::size_t slot) const
     return std::string_view(m_chunks[chunk]).substr(begin, static_cast<std::uint32_t>(end) - begin);
 }
 
-void CandidatePool::buildTree() const
-{
-    // Linear construction: each node holds its word's count and adds itself to its parent.
-    const std::size_t words = m_present.size();
-    m_tree.assign(words + 1, 0);
-    for (std::size_t j = 1; j <= words; ++j) {
-        m_tree[j] += static_cast<std::uint32_t>(std::popcount(m_present[j - 1]));
-        const std::size_t parent = j + lowBit(j);
-        if (parent <= words) {
-            m_tree[parent] += m_tree[j];
-        }
-    }
-    m_treeBuilt = true;
-}
-
 std::size_t CandidatePool::prefixCount(std::size_t words) const
 {
     std::size_t sum = 0;
@@ -110,7 +95,7 @@ std::size_t CandidatePool::prefixCount(std::size_t words) const
     return sum;
 }
 
-void CandidatePool::addToWord(std::size_t word, std::int32_t delta) const
+void CandidatePool::addToWord(std::size_t word, std::int32_t delta)
 {
     for (std::size_t j = word + 1; j < m_tree.size(); j += lowBit(j)) {
         m_tree[j] = static_cast<std::uint32_t>(static_cast<std::int64_t>(m_tree[j]) + delta);
@@ -121,9 +106,6 @@ std::size_t CandidatePool::slotOf(std::size_t k) const
 {
     if (k == m_lookedUpK) {
         return m_lookedUpSlot;
-    }
-    if (!m_treeBuilt) {
-        buildTree();
     }
     // Descend the tree for the word that holds the (k + 1)-th present slot, then find it in the word.
     const std::size_t words = m_present.size();

@@ -173,6 +173,15 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
             }
             return true;
         }
+        if (out.names.empty()) {
+            // Room for the first batch at once, which is the whole of most directories: a record holds
+            // its name and its end and takes at least 24 bytes, so the batch's size bounds the names'
+            // text, and a 24th of it their count. Later batches grow the listing as usual.
+            const auto batch = static_cast<std::size_t>(bytes);
+            out.names.reserve(batch);
+            out.subdirs.reserve(batch / 24);
+            out.files.reserve(batch / 24);
+        }
         for (long pos = 0; pos < bytes;) {
             const auto* entry = reinterpret_cast<const KernelDirent*>(m_state->buffer.data() + pos);
             pos += entry->d_reclen;
