@@ -1,4 +1,5 @@
 #include "windows/file_dialog.h"
+#include "windows/exec_modal.h"
 
 #include <QFile>
 
@@ -22,7 +23,7 @@ std::optional<std::string> FileDialog::show(QWidget* parent, QFileDialog::Accept
     std::optional<QString> chosen;
     if (answerer()) {
         chosen = answerer()(dialog);
-    } else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    } else if (execModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         chosen = dialog.selectedFiles().constFirst();
     }
     if (!chosen || chosen->isEmpty()) {

@@ -1,4 +1,5 @@
 #include "windows/message_box.h"
+#include "windows/exec_modal.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ void MessageBox::critical(QWidget* parent, const QString& title, const QString& 
     if (answerer()) {
         answerer()(box);
     } else {
-        box.exec();
+        execModal(box);
     }
     if (raisedByPress) {
         new InFlightPressDropper(QCoreApplication::instance());

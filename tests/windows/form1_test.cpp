@@ -87,6 +87,7 @@ private slots:
     void listNameRuleWaitsForAnotherControl();
     void pressAfterRefusedNameNeverUsesIt();
     void pressThatRaisedTheMessageLeavesNoButtonDown();
+    void windowHasTheKeyboardBackAfterTheMessage();
 
 private:
     Form1* openWindow();
@@ -589,6 +590,28 @@ void Form1Test::pressThatRaisedTheMessageLeavesNoButtonDown()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(rows(control<QListView>(window, "List1")).size(), std::size_t(7));
     QVERIFY(QFile::exists(shown(m_fixture->playlistFile())));
+}
+
+// Without a window manager nobody else hands the keyboard back once the message is gone.
+void Form1Test::windowHasTheKeyboardBackAfterTheMessage()
+{
+    MessageBox::setAnswerer(nullptr);
+    Form1* window = openWindow();
+    auto* listName = control<QLineEdit>(window, "ListName");
+    listName->setFocus();
+    QTRY_VERIFY(listName->hasFocus());
+    listName->setText(QStringLiteral("a.b"));
+    bool answered = false;
+    QTimer::singleShot(0, window, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        answered = true;
+    });
+    QTest::keyClick(listName, Qt::Key_Tab);
+    QVERIFY(answered);
+    QCOMPARE(listName->text(), QStringLiteral("vantoli"));
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QCOMPARE(focusedControl(), QStringLiteral("Drive1"));
 }
 
 QTEST_MAIN(Form1Test)

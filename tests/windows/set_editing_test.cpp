@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -93,6 +94,7 @@ private slots:
 
     void saveSetAndLoadSetThroughTheDialog();
     void cancelChangesNothing();
+    void windowHasTheKeyboardBackAfterTheDialog();
     void loadSetOfMissingOrDamagedFiles();
     void sessionWrittenOnCloseAndReadAtNextStart();
 
@@ -462,6 +464,21 @@ void SetEditingTest::cancelChangesNothing()
     QTest::mouseClick(button("LoadSet"), Qt::LeftButton);
     QCOMPARE(m_dialogs.size(), 3);
     QCOMPARE(m_dialogs[2].selectedFiles, m_dialogs[0].selectedFiles);
+}
+
+// Without a window manager nobody else hands the keyboard back once the dialog is gone.
+void SetEditingTest::windowHasTheKeyboardBackAfterTheDialog()
+{
+    openWindow();
+    bool cancelled = false;
+    QTimer::singleShot(0, m_window, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+        cancelled = true;
+    });
+    QTest::mouseClick(button("LoadSet"), Qt::LeftButton);
+    QVERIFY(cancelled);
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.data());
 }
 
 void SetEditingTest::loadSetOfMissingOrDamagedFiles()
