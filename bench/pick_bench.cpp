@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,15 +183,12 @@ int runFill(const Options& options)
             });
         }
 
-        Clock::time_point start = Clock::now();
-        std::uint64_t statBytes = 0;
-        for (const std::string& path : drawnPaths) {
-            statBytes += platform::OrdinaryFileLength(path).value_or(0);
-        }
-        const double statsAlone = secondsSince(start);
-
-        auto timedFill = [&walked](std::optional<double> budget, const FileSizer& sizeOf, std::size_t& taken) {
+        // Each timed fill draws from a fresh copy of the pool. `before` runs between the copy and the
+        // fill, so that the stats alone are timed with the caches as the copy leaves them for the fill.
+        auto timedFill = [&walked](std::optional<double> budget, const FileSizer& sizeOf, std::size_t& taken,
+                             const std::function<void()>& before) {
             CandidatePool pool = walked.pool;
+            before();
             StringList playlist;
             platform::SeededRandom random(kSeed);
             const Clock::time_point begin = Clock::now();
@@ -215,13 +213,26 @@ int runFill(const Options& options)
                 return 1;
             }
         }
+        double statsAlone = 0;
+        std::uint64_t statBytes = 0;
+        // Timed after an untimed pass, as the fill comes right after the timed one.
+        const auto timeStatsAlone = [&] {
+            for (int pass = 0; pass < 2; ++pass) {
+                const Clock::time_point start = Clock::now();
+                statBytes = 0;
+                for (const std::string& path : drawnPaths) {
+                    statBytes += platform::OrdinaryFileLength(path).value_or(0);
+                }
+                statsAlone = secondsSince(start);
+            }
+        };
         std::size_t takenWithStats = 0;
-        const double withStats = timedFill(
-            static_cast<double>(drawnBytes) / kBytesPerMegabyte, platform::OrdinaryFileLength, takenWithStats);
+        const double withStats = timedFill(static_cast<double>(drawnBytes) / kBytesPerMegabyte,
+            platform::OrdinaryFileLength, takenWithStats, timeStatsAlone);
         std::size_t takenAlone = 0;
         const double bookkeeping = timedFill(
             static_cast<double>(draws) / kBytesPerMegabyte,
-            [](const std::string&) -> std::optional<std::uint64_t> { return 1; }, takenAlone);
+            [](const std::string&) -> std::optional<std::uint64_t> { return 1; }, takenAlone, [] {});
 
         std::printf("fill pool=%zu draws=%llu taken=%zu poolMs=%.3f bookkeepingMs=%.3f drawUs=%.4f "
                     "statsAloneMs=%.3f fillWithStatsMs=%.3f fillToStats=%.3f\n",
