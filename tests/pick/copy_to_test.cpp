@@ -225,6 +225,9 @@ TEST_F(CopyTo, TheSeedGivesTheSameCopiesFromACopyOfTheTree)
 
 TEST_F(CopyTo, OnExfatEveryNameIsTakenAndTheFillNeverOverflows)
 {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || ::access("/dev/loop-control", R_OK | W_OK) != 0) {
+        GTEST_SKIP() << "an exFAT stick needs /dev/fuse and loop devices, and this machine has none";
+    }
     mountExfatStick(2 << 20);
     // The names FAT and exFAT cannot hold as they are, all copied.
     makePlayableLibrary(7);
