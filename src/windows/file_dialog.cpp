@@ -6,6 +6,16 @@
 namespace vantoli
 {
 
+namespace
+{
+
+// The file filters, as the dialog lists them. Qt's "*.*" would only match names with a dot, so
+// each filter carries the pattern it really uses after its shown description.
+constexpr char kAllFilesFilter[] = "All Files (*.*) (*)";
+constexpr char kSetFilesFilter[] = "Vantoli Sets(*.vtl) (*.vtl)";
+
+} // namespace
+
 std::optional<std::string> FileDialog::show(QWidget* parent, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent);

@@ -10,11 +10,6 @@
 namespace vantoli
 {
 
-// The file filters, as the dialog lists them. Qt's "*.*" would only match names with a dot, so
-// each filter carries the pattern it really uses after its shown description.
-inline constexpr char kAllFilesFilter[] = "All Files (*.*) (*)";
-inline constexpr char kSetFilesFilter[] = "Vantoli Sets(*.vtl) (*.vtl)";
-
 // The open and save dialogs of Load Set and Save Set. No overwrite question, no test that the file
 // exists, no extension added; the last file chosen is offered the next time, in either dialog.
 class FileDialog
