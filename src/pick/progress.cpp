@@ -1,5 +1,7 @@
 #include "pick/progress.h"
 
+#include "generation/budget.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,7 +18,7 @@ constexpr int kBarWidth = 30;
 std::string megabytes(std::uint64_t bytes)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / kBytesPerMegabyte);
     return text;
 }
 
