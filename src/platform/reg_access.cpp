@@ -6,7 +6,15 @@
 namespace vantoli::RegAccess
 {
 
-std::string DataToText(std::uint32_t type, const unsigned char* data, std::uint32_t size)
+namespace
+{
+
+constexpr std::uint32_t kTypeBinary = 3;
+constexpr std::uint32_t kTypeDword = 4;
+
+// The value's data as text by its stored type: a DWORD in decimal with at least three digits, binary
+// data as upper-case hexadecimal, anything else as the data less their last (terminating) byte.
+std::string dataToText(std::uint32_t type, const unsigned char* data, std::uint32_t size)
 {
     if (type == kTypeDword) {
         std::uint32_t number = 0;
@@ -30,6 +38,8 @@ std::string DataToText(std::uint32_t type, const unsigned char* data, std::uint3
     return size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(data), size - 1);
 }
 
+} // namespace
+
 std::string ReadRegValue(Backend& backend, KeyHandle root, const std::string& subKey, const std::string& valueName)
 {
     KeyHandle key{};
@@ -42,7 +52,7 @@ std::string ReadRegValue(Backend& backend, KeyHandle root, const std::string& su
     std::uint32_t type = 0;
     std::string result = kNotFound;
     if (backend.QueryValue(key, valueName, type, buffer.data(), size) == 0 && size <= kDataBufferSize) {
-        result = DataToText(type, buffer.data(), size);
+        result = dataToText(type, buffer.data(), size);
     }
     backend.CloseKey(key);
     return result;

@@ -2,7 +2,6 @@
 
 #include "platform/reg_key.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,8 +10,6 @@ namespace vantoli::RegAccess
 
 inline constexpr char kNotFound[] = "Not Found";
 inline constexpr std::uint32_t kDataBufferSize = 2048;
-inline constexpr std::uint32_t kTypeBinary = 3;
-inline constexpr std::uint32_t kTypeDword = 4;
 
 inline constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 inline constexpr char kDesktopValue[] = "Desktop";
@@ -34,10 +31,6 @@ public:
 // The platform's own registry (on Windows the real one; elsewhere a stand-in that knows the one
 // value this program reads: the Desktop folder of the current user).
 Backend& SystemBackend();
-
-// The value's data as text by its stored type: a DWORD in decimal with at least three digits, binary
-// data as upper-case hexadecimal, anything else as the data less their last (terminating) byte.
-std::string DataToText(std::uint32_t type, const unsigned char* data, std::uint32_t size);
 
 // Reads one value below `root`\`subKey` as text, or "Not Found" when any step fails.
 std::string ReadRegValue(Backend& backend, KeyHandle root, const std::string& subKey, const std::string& valueName);
