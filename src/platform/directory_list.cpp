@@ -1,4 +1,5 @@
 #include "platform/directory_list.h"
+#include "platform/ascii_case.h"
 #include "platform/path_rules.h"
 
 #include <algorithm>
@@ -10,18 +11,13 @@ namespace vantoli::platform
 namespace
 {
 
-char foldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Names in the order a person looks for them; names equal but for case keep a fixed order.
 bool byName(const std::string& a, const std::string& b)
 {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(foldAscii(a[i]));
-        const auto y = static_cast<unsigned char>(foldAscii(b[i]));
+        const auto x = static_cast<unsigned char>(LowerAscii(a[i]));
+        const auto y = static_cast<unsigned char>(LowerAscii(b[i]));
         if (x != y) {
             return x < y;
         }

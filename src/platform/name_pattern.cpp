@@ -1,20 +1,11 @@
 #include "platform/name_pattern.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <cstddef>
 
 namespace vantoli::platform
 {
-
-namespace
-{
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
 
 bool MatchesPattern(std::string_view name, std::string_view pattern)
 {
@@ -25,7 +16,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
         const std::string_view tail = pattern.substr(1);
         return name.size() >= tail.size()
             && std::equal(tail.begin(), tail.end(), name.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                [](char p, char c) { return lowerAscii(p) == lowerAscii(c); });
+                [](char p, char c) { return LowerAscii(p) == LowerAscii(c); });
     }
     // Greedy match with one backtrack point: linear for the patterns used, never exponential.
     std::size_t n = 0;
@@ -36,7 +27,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace vantoli::platform
+{
+
+// The lower-case form of an ASCII letter, any other byte as it is: names are bytes of no known
+// encoding, and the file systems the program was made for fold ASCII letters alone.
+inline char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace vantoli::platform
