@@ -5,6 +5,11 @@
 namespace vantoli
 {
 
+std::string DesktopFolder()
+{
+    return RegAccess::ReadRegValue(RegAccess::CurrentUserKey(), RegAccess::kShellFoldersKey, RegAccess::kDesktopValue);
+}
+
 std::string PlaylistPath(std::string_view desktopFolder, std::string_view listName)
 {
     std::string path(desktopFolder);
@@ -28,8 +33,7 @@ std::string PlaylistText(const StringList& playlist)
 
 bool WritePlayList(const StringList& playlist, std::string_view listName)
 {
-    const std::string desktop
-        = RegAccess::ReadRegValue(RegAccess::CurrentUserKey(), RegAccess::kShellFoldersKey, RegAccess::kDesktopValue);
+    const std::string desktop = DesktopFolder();
     if (desktop == RegAccess::kNotFound || !platform::EnsureDirectory(desktop)) {
         return false;
     }

@@ -8,6 +8,9 @@
 namespace vantoli
 {
 
+// The current user's Desktop folder as the registry gives it; RegAccess::kNotFound when it gives none.
+std::string DesktopFolder();
+
 // <Desktop>/<list name>.m3u, the folder exactly as the registry gives it.
 std::string PlaylistPath(std::string_view desktopFolder, std::string_view listName);
 

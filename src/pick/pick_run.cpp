@@ -13,7 +13,6 @@
 #include "pick/summary.h"
 #include "platform/file_info.h"
 #include "platform/random_source.h"
-#include "platform/reg_access.h"
 #include "platform/whole_file.h"
 #include "sets/set_file.h"
 
@@ -86,14 +85,6 @@ bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, Stri
 bool writeStandardOutput(const std::string& text)
 {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-}
-
-// Where the window would write the playlist of that name.
-std::string desktopPlaylistPath(const std::string& listName)
-{
-    return PlaylistPath(
-        RegAccess::ReadRegValue(RegAccess::CurrentUserKey(), RegAccess::kShellFoldersKey, RegAccess::kDesktopValue),
-        listName);
 }
 
 // A folder lists its files in the file system's own order (the order of creation on FAT and tmpfs,
@@ -256,7 +247,7 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
         summary.playlist = *options.outputFile;
     } else {
         done = WritePlayList(playlist, listName);
-        summary.playlist = desktopPlaylistPath(listName);
+        summary.playlist = PlaylistPath(DesktopFolder(), listName);
     }
     if (!done && !copy) {
         report("cannot write the playlist" + (summary.playlist ? " " + *summary.playlist : std::string()));
