@@ -12,7 +12,6 @@
 #include <array>
 #include <climits>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>

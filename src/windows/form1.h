@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <string>
 
 class QComboBox;
 class QLabel;

@@ -20,7 +20,6 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <thread>
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cmath>
 #include <map>
 #include <optional>
 

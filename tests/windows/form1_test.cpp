@@ -22,7 +22,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 using vantoli::Form1;
 using vantoli::MessageBox;
