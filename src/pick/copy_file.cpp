@@ -1,4 +1,5 @@
 #include "pick/copy_file.h"
+#include "platform/posix_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,51 +21,6 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 std::string failure(const std::string& what, const std::string& path, int error)
 {
     return what + " " + path + ": " + std::strerror(error);
-}
-
-// Closes the descriptor on every path.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now, reporting the close's own failure (a full disk may only show here).
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Renames without replacing; where the file system cannot promise that, it looks first.
@@ -114,7 +70,7 @@ std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)
 
 std::optional<std::string> CopyFileWhole(const std::string& from, const std::string& to, const CopyProgress& progress)
 {
-    Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    platform::UniqueFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (source.get() < 0) {
         return failure("cannot open", from, errno);
     }
@@ -127,7 +83,7 @@ std::optional<std::string> CopyFileWhole(const std::string& from, const std::str
     const std::size_t slash = to.rfind('/');
     std::string temporary
         = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) + ".vantoli-pick-XXXXXX";
-    Descriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
+    platform::UniqueFd target(::mkostemp(temporary.data(), O_CLOEXEC));
     if (target.get() < 0) {
         return failure("cannot create a file in", to.substr(0, slash), errno);
     }
@@ -149,7 +105,7 @@ std::optional<std::string> CopyFileWhole(const std::string& from, const std::str
         if (got == 0) {
             break;
         }
-        if (!writeAll(target.get(), chunk.data(), static_cast<std::size_t>(got))) {
+        if (!platform::WriteAll(target.get(), std::string_view(chunk.data(), static_cast<std::size_t>(got)))) {
             return abandon("cannot write", to);
         }
         copied += static_cast<std::uint64_t>(got);
@@ -170,13 +126,13 @@ std::optional<std::string> CopyFileWhole(const std::string& from, const std::str
 
 bool KeepFirstBytes(const std::string& path, std::uint64_t size)
 {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     return fd.get() >= 0 && ::ftruncate(fd.get(), static_cast<off_t>(size)) == 0 && ::fsync(fd.get()) == 0;
 }
 
 bool SyncFolder(const std::string& folder)
 {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/mounts.h"
 #include "platform/name_pattern.h"
 #include "platform/path_rules.h"
+#include "platform/posix_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +15,6 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace vantoli::platform
@@ -34,27 +34,6 @@ struct KernelDirent
 };
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
-
-// Closes a directory on every path, unless it is kept open for the directories below it.
-class FdCloser
-{
-public:
-    explicit FdCloser(int fd)
-        : m_fd(fd)
-    { }
-    ~FdCloser()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 bool isBelow(const std::string& path, const std::string& dir)
 {
@@ -127,7 +106,7 @@ struct SystemDirLister::State
         return ::openat(held.back().fd, prefix.c_str() + held.back().prefix.size() + 1, kOpenFlags);
     }
 
-    void hold(const std::string& prefix, FdCloser& closer)
+    void hold(const std::string& prefix, UniqueFd& closer)
     {
         if (held.size() < kMaxHeld) {
             held.push_back({prefix, closer.release()});
@@ -151,7 +130,7 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
     if (fd < 0) {
         return false;
     }
-    FdCloser closer(fd);
+    UniqueFd closer(fd);
 
     struct stat dirStat
     {

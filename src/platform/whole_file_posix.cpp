@@ -1,3 +1,4 @@
+#include "platform/posix_fd.h"
 #include "platform/random_source.h"
 #include "platform/whole_file.h"
 
@@ -46,21 +47,6 @@ std::string finalTarget(std::string path)
     return path;
 }
 
-bool writeAll(int fd, std::string_view content)
-{
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 std::string temporaryName(const std::string& target)
 {
     const auto slash = target.rfind('/');
@@ -77,7 +63,7 @@ bool writeInPlace(const std::string& target, std::string_view content)
     if (fd < 0) {
         return false;
     }
-    const bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+    const bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
@@ -100,7 +86,7 @@ bool WriteFileWhole(const std::string& path, std::string_view content)
         const bool folderRefused = errno == EACCES || errno == EPERM;
         return exists && folderRefused && writeInPlace(target, content);
     }
-    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     if (ok && exists) {
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
         // Keeping the owner only works for root; anyone else already owns what they can replace.
