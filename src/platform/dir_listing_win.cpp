@@ -1,6 +1,7 @@
 #include "platform/dir_listing.h"
 #include "platform/name_pattern.h"
 #include "platform/path_rules.h"
+#include "platform/win_handle.h"
 
 #include <windows.h>
 
@@ -12,41 +13,11 @@ namespace
 
 constexpr DWORD kLeftOut = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-class HandleCloser
-{
-public:
-    explicit HandleCloser(HANDLE handle)
-        : m_handle(handle)
-    { }
-    ~HandleCloser() { CloseHandle(m_handle); }
-    HandleCloser(const HandleCloser&) = delete;
-    HandleCloser& operator=(const HandleCloser&) = delete;
-
-private:
-    HANDLE m_handle;
-};
-
-class FindCloser
-{
-public:
-    explicit FindCloser(HANDLE find)
-        : m_find(find)
-    { }
-    ~FindCloser() { FindClose(m_find); }
-    FindCloser(const FindCloser&) = delete;
-    FindCloser& operator=(const FindCloser&) = delete;
-
-private:
-    HANDLE m_find;
-};
-
 // The volume and file index of the directory itself, through junctions and links: the same
 // directory reached by two paths gives the same id.
 bool directoryId(const std::string& dir, DirId& id)
 {
-    const HANDLE handle
-        = CreateFileA(dir.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = OpenForAttributes(dir);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }

@@ -1,4 +1,5 @@
 #include "platform/file_info.h"
+#include "platform/win_handle.h"
 
 #include <windows.h>
 
@@ -25,16 +26,13 @@ std::optional<FileFacts> factsOf(const std::string& path)
         return FileFacts{
             data.dwFileAttributes, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
     }
-    const HANDLE handle
-        = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = OpenForAttributes(path);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt; // a dangling link
     }
+    const HandleCloser closer(handle);
     BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (!known) {
+    if (!GetFileInformationByHandle(handle, &info)) {
         return std::nullopt;
     }
     return FileFacts{info.dwFileAttributes, (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow};

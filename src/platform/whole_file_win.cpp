@@ -1,5 +1,6 @@
 #include "platform/random_source.h"
 #include "platform/whole_file.h"
+#include "platform/win_handle.h"
 
 #include <windows.h>
 
@@ -26,15 +27,13 @@ std::string finalTarget(const std::string& path)
     if (!isLinkOrJunction(GetFileAttributesA(path.c_str()))) {
         return path;
     }
-    const HANDLE handle
-        = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = OpenForAttributes(path);
     if (handle == INVALID_HANDLE_VALUE) {
         return path;
     }
+    const HandleCloser closer(handle);
     char final[MAX_PATH + 8];
     const DWORD length = GetFinalPathNameByHandleA(handle, final, sizeof final, FILE_NAME_NORMALIZED);
-    CloseHandle(handle);
     if (length == 0 || length >= sizeof final) {
         return path;
     }
