@@ -1,5 +1,7 @@
 #include "generation/read_ahead_lister.h"
+#include "generation/exclusion.h"
 #include "platform/path_rules.h"
+#include "platform/usable_cores.h"
 
 #include <algorithm>
 #include <system_error>
@@ -11,44 +13,37 @@ unsigned ListingThreads()
 {
     // One worker beside the walk loses more to handing listings over than it gains: measured slower
     // than the walk alone on 100k and 1M files, where two workers are already faster.
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = platform::UsableCores();
     return cores <= 2 ? 1 : std::min(cores, 8U);
 }
 
-// A directory of the tree being walked. The thread that lists it fills in the listing and the
-// children before it stores Ready; from then on only the walk's thread touches them. Every node is
-// owned by its parent's children (the root by the lister) and freed by the walk's thread, except one
-// pruned while a worker lists it, which that worker frees.
+// The identities of the directories a node lies below, nearest first; shared by siblings, never changed.
+struct ReadAheadLister::Ancestry
+{
+    platform::DirId id;
+    std::shared_ptr<const Ancestry> up;
+};
+
 struct ReadAheadLister::Node
 {
     enum class State
     {
-        Queued,
+        Wanted,
         Listing,
         Ready,
         Taken,
+        Dropped,
     };
 
     std::string prefix;
-    Node* parent = nullptr;
-    std::size_t indexInParent = 0;
-    std::string order; // sorts as the walk's pre-order: the parent's order, then this index, big-endian
-    std::atomic<State> state = State::Queued;
-    std::set<Node*, ByOrder>::iterator queuedAt; // valid while queued
-    bool queued = false; // guarded by m_mutex, as are dropped and queuedAt
-    bool dropped = false;
+    std::string pattern;
+    std::shared_ptr<const Ancestry> above;
 
+    State state = State::Wanted;
     bool listed = false;
-    platform::DirId id;
     platform::DirListing listing;
-    Children children; // the subdirectories that are not excluded, in listing order
-    std::size_t passed = 0; // children the walk has gone past
+    std::vector<NodePtr> children; // filed when it was listed, so that they can be dropped with it
 };
-
-bool ReadAheadLister::ByOrder::operator()(const Node* left, const Node* right) const
-{
-    return left->order < right->order;
-}
 
 ReadAheadLister::ReadAheadLister(
     StringList excludeDirs, unsigned workers, const ListerFactory& makeLister, std::size_t maxAhead)
@@ -78,102 +73,93 @@ ReadAheadLister::~ReadAheadLister()
     for (std::thread& worker : m_workers) {
         worker.join();
     }
-    std::unique_lock lock(m_mutex, std::defer_lock);
-    prune(m_root, lock);
 }
 
 void ReadAheadLister::work(platform::DirLister& lister)
 {
-    std::string pattern;
     std::unique_lock lock(m_mutex);
     for (;;) {
         ++m_idleWorkers;
-        m_workAvailable.wait(lock, [this] { return m_stopping || (!m_queued.empty() && m_ahead < m_maxAhead); });
+        m_workAvailable.wait(lock, [this] { return m_stopping || (!m_queue.empty() && m_ahead < m_maxAhead); });
         --m_idleWorkers;
         if (m_stopping) {
             return;
         }
-        // Publishing one listing and taking the next share one hold of the lock.
-        while (!m_stopping && !m_queued.empty() && m_ahead < m_maxAhead) {
-            Node* node = *m_queued.begin();
-            unqueue(node);
-            node->state.store(Node::State::Listing, std::memory_order_relaxed);
-            ++m_ahead;
-            pattern.assign(m_pattern);
-            lock.unlock();
+        const NodePtr node = std::move(m_queue.back());
+        m_queue.pop_back();
+        if (node->state != Node::State::Wanted) {
+            continue; // the walk listed it itself, or dropped it
+        }
+        node->state = Node::State::Listing;
+        ++m_ahead;
+        lock.unlock();
 
-            platform::DirListing listing;
-            const bool listed = lister.List(node->prefix, pattern, listing);
-            Children children = listed ? childrenOf(*node, listing) : Children{};
+        platform::DirListing listing;
+        const bool listed = lister.List(node->prefix, node->pattern, listing);
+        std::vector<NodePtr> children = listed ? childrenOf(*node, listing) : std::vector<NodePtr>{};
 
-            lock.lock();
-            if (node->dropped) {
-                --m_ahead;
-                const std::unique_ptr<Node> orphan(node);
-                continue;
-            }
-            node->id = listing.id;
-            node->listed = listed;
-            node->listing = std::move(listing);
-            if (listed) {
-                adopt(node, std::move(children));
-            }
-            node->state.store(Node::State::Ready, std::memory_order_release);
-            if (node == m_awaited) {
-                m_listingReady.notify_one();
-            }
+        lock.lock();
+        if (node->state == Node::State::Dropped) {
+            releaseAhead();
+            continue;
+        }
+        node->listed = listed;
+        node->listing = std::move(listing);
+        if (listed) {
+            file(*node, std::move(children));
+        }
+        node->state = Node::State::Ready;
+        if (node.get() == m_awaited) {
+            m_listingReady.notify_one();
         }
     }
 }
 
-ReadAheadLister::Children ReadAheadLister::childrenOf(const Node& node, const platform::DirListing& listing) const
+std::vector<ReadAheadLister::NodePtr> ReadAheadLister::childrenOf(
+    const Node& node, const platform::DirListing& listing) const
 {
-    Children children;
+    std::vector<NodePtr> children;
     children.reserve(listing.subdirs.size());
     for (std::uint32_t offset : listing.subdirs) {
-        // The same path text the walk builds and compares with the exclude entries.
+        // The same path text the walk builds and tests against the exclude entries.
         std::string prefix = node.prefix + platform::kPathSeparator + std::string(listing.name(offset));
-        if (std::find(m_excludeDirs.begin(), m_excludeDirs.end(), prefix) != m_excludeDirs.end()) {
+        if (IsExcluded(m_excludeDirs, prefix)) {
             continue;
         }
-        auto child = std::make_unique<Node>();
+        auto child = std::make_shared<Node>();
         child->prefix = std::move(prefix);
+        child->pattern = node.pattern;
         children.push_back(std::move(child));
     }
     return children;
 }
 
-bool ReadAheadLister::reachesAncestor(const Node& node) const
-{
-    for (const Node* above = node.parent; above != nullptr; above = above->parent) {
-        if (above->id == node.id) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void ReadAheadLister::adopt(Node* node, Children&& children)
+void ReadAheadLister::file(Node& node, std::vector<NodePtr> children)
 {
     // A directory that is one of its own ancestors is not entered by the walk; listing below it would
-    // never end. Its ancestors cannot be freed meanwhile: that would drop it first, under the lock.
-    if (children.empty() || reachesAncestor(*node)) {
+    // never end.
+    for (const Ancestry* above = node.above.get(); above != nullptr; above = above->up.get()) {
+        if (above->id == node.listing.id) {
+            return;
+        }
+    }
+    if (children.empty()) {
         return;
     }
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        Node* child = children[i].get();
-        child->parent = node;
-        child->indexInParent = i;
-        child->order.reserve(node->order.size() + 4);
-        child->order.assign(node->order);
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            child->order.push_back(static_cast<char>((i >> shift) & 0xFF));
+    const auto ancestry = std::make_shared<const Ancestry>(Ancestry{node.listing.id, node.above});
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        (*child)->above = ancestry;
+        const auto [at, added] = m_index.try_emplace((*child)->prefix, *child);
+        if (!added) {
+            // Left over from an earlier search directory's walk: this one is newer.
+            const NodePtr older = at->second;
+            drop(*older);
+            m_index.emplace((*child)->prefix, *child);
         }
-        child->queuedAt = m_queued.insert(child).first;
-        child->queued = true;
+        m_queue.push_back(*child);
     }
     const std::size_t wakeUps = std::min(children.size(), m_idleWorkers);
-    node->children = std::move(children);
+    node.children = std::move(children);
     for (std::size_t i = 0; i < wakeUps; ++i) {
         m_workAvailable.notify_one();
     }
@@ -181,156 +167,87 @@ void ReadAheadLister::adopt(Node* node, Children&& children)
 
 bool ReadAheadLister::List(const std::string& prefix, std::string_view pattern, platform::DirListing& out)
 {
-    Node* node = locate(prefix, pattern);
-    Node::State state = node->state.load(std::memory_order_acquire);
-    if (state == Node::State::Queued) {
-        std::unique_lock lock(m_mutex);
-        if (node->state.load(std::memory_order_relaxed) == Node::State::Queued) {
-            // Nobody has started it: waiting for a worker to get to it would only add a hand-over.
-            unqueue(node);
-            node->state.store(Node::State::Listing, std::memory_order_relaxed);
-            lock.unlock();
-            const bool listed = m_ownLister->List(prefix, pattern, out);
-            Children children = listed ? childrenOf(*node, out) : Children{};
-            lock.lock();
-            node->id = out.id;
-            node->listed = listed;
-            if (listed) {
-                adopt(node, std::move(children));
-            }
-            node->state.store(Node::State::Taken, std::memory_order_relaxed);
-            m_current = node;
-            return listed;
-        }
-        state = node->state.load(std::memory_order_relaxed);
+    std::unique_lock lock(m_mutex);
+    NodePtr node;
+    if (const auto filed = m_index.find(prefix); filed != m_index.end() && filed->second->pattern == pattern) {
+        node = filed->second;
+        m_index.erase(filed);
     }
-    if (state == Node::State::Listing) {
-        std::unique_lock lock(m_mutex);
-        m_awaited = node;
-        m_listingReady.wait(lock, [node] { return node->state.load(std::memory_order_relaxed) == Node::State::Ready; });
+    if (node != nullptr && node->state == Node::State::Listing) {
+        m_awaited = node.get();
+        m_listingReady.wait(lock, [&node] { return node->state != Node::State::Listing; });
         m_awaited = nullptr;
     }
-    releaseAhead();
-    out = std::move(node->listing);
-    node->state.store(Node::State::Taken, std::memory_order_relaxed);
-    m_current = node;
-    return node->listed;
+    if (node != nullptr && node->state == Node::State::Ready) {
+        node->state = Node::State::Taken;
+        out = std::move(node->listing);
+        releaseAhead();
+        takeLast(std::move(node));
+        return m_lastTaken->listed;
+    }
+    // Nobody has read it: waiting for a worker to get to it would only add a hand-over.
+    if (node == nullptr) {
+        node = std::make_shared<Node>(); // a search directory, the top of a tree of its own
+        node->prefix = prefix;
+        node->pattern = pattern;
+    }
+    node->state = Node::State::Taken;
+    lock.unlock();
+    const bool listed = m_ownLister->List(prefix, pattern, out);
+    std::vector<NodePtr> children = listed ? childrenOf(*node, out) : std::vector<NodePtr>{};
+    lock.lock();
+    node->listed = listed;
+    node->listing.id = out.id;
+    if (listed) {
+        file(*node, std::move(children));
+    }
+    takeLast(std::move(node));
+    return listed;
+}
+
+void ReadAheadLister::SkipBelow(const std::string& prefix)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_lastTaken == nullptr || m_lastTaken->prefix != prefix) {
+        return;
+    }
+    for (const NodePtr& child : m_lastTaken->children) {
+        drop(*child);
+    }
+}
+
+void ReadAheadLister::drop(Node& node)
+{
+    // Only a filed node is dropped: one the walk has taken out of the index is the walk's.
+    const auto filed = m_index.find(node.prefix);
+    if (filed == m_index.end() || filed->second.get() != &node) {
+        return;
+    }
+    m_index.erase(filed);
+    if (node.state == Node::State::Ready) {
+        node.listing = {};
+        releaseAhead();
+        for (const NodePtr& child : node.children) {
+            drop(*child);
+        }
+    }
+    node.state = Node::State::Dropped; // a worker still reading it gives its room back when done
+}
+
+void ReadAheadLister::takeLast(NodePtr node)
+{
+    // The children of the directory taken before are filed or gone by now; held on, they would keep
+    // their own children, which a stale queue entry may hold, alive too.
+    if (m_lastTaken != nullptr) {
+        m_lastTaken->children.clear();
+    }
+    m_lastTaken = std::move(node);
 }
 
 void ReadAheadLister::releaseAhead()
 {
-    if (m_ahead.fetch_sub(1) == m_maxAhead) {
-        // A worker may be waiting for room; taking the lock orders this with its test.
-        {
-            const std::lock_guard lock(m_mutex);
-        }
-        m_workAvailable.notify_one();
-    }
-}
-
-ReadAheadLister::Node* ReadAheadLister::locate(const std::string& prefix, std::string_view pattern)
-{
-    if (m_root != nullptr && pattern == m_pattern) {
-        // The walk goes on in pre-order: the next directory is a child of the last one taken or of one
-        // of its ancestors, the first such child it has not gone past.
-        for (Node* above = m_current; above != nullptr; above = above->parent) {
-            const std::string& parentPrefix = above->prefix;
-            if (prefix.size() <= parentPrefix.size() || prefix[parentPrefix.size()] != platform::kPathSeparator
-                || prefix.compare(0, parentPrefix.size(), parentPrefix) != 0) {
-                continue;
-            }
-            for (std::size_t i = above->passed; i < above->children.size(); ++i) {
-                Node* child = above->children[i].get();
-                if (child != nullptr && child->prefix == prefix) {
-                    passTo(child);
-                    return child;
-                }
-            }
-            break;
-        }
-    }
-    // A new tree: the next search directory, or a walk that went its own way.
-    std::unique_lock lock(m_mutex, std::defer_lock);
-    prune(m_root, lock);
-    m_current = nullptr;
-    if (!lock.owns_lock()) {
-        lock.lock(); // workers read the pattern
-    }
-    m_pattern.assign(pattern);
-    m_root = std::make_unique<Node>();
-    m_root->prefix = prefix;
-    return m_root.get();
-}
-
-void ReadAheadLister::passTo(Node* node)
-{
-    // Everything between the last directory taken and this one in pre-order was passed over: the
-    // rest of the subtrees the walk has left, and the subtrees of directories it did not enter.
-    std::unique_lock lock(m_mutex, std::defer_lock);
-    Node* parent = node->parent;
-    for (Node* left = m_current; left != parent;) {
-        Node* above = left->parent;
-        above->passed = left->indexInParent + 1;
-        prune(above->children[left->indexInParent], lock);
-        left = above;
-    }
-    for (std::size_t i = parent->passed; i < node->indexInParent; ++i) {
-        prune(parent->children[i], lock);
-    }
-    parent->passed = node->indexInParent;
-}
-
-void ReadAheadLister::prune(std::unique_ptr<Node>& slot, std::unique_lock<std::mutex>& lock)
-{
-    Node* node = slot.get();
-    if (node == nullptr) {
-        return;
-    }
-    switch (node->state.load(std::memory_order_acquire)) {
-    case Node::State::Queued:
-    case Node::State::Listing:
-        if (!lock.owns_lock()) {
-            lock.lock();
-        }
-        if (node->state.load(std::memory_order_relaxed) == Node::State::Queued) {
-            unqueue(node);
-            break;
-        }
-        if (node->state.load(std::memory_order_relaxed) == Node::State::Listing) {
-            node->dropped = true;
-            static_cast<void>(slot.release()); // the worker listing it frees it when it is done
-            return;
-        }
-        releaseAheadLocked();
-        break;
-    case Node::State::Ready:
-        if (lock.owns_lock()) {
-            releaseAheadLocked();
-        } else {
-            releaseAhead();
-        }
-        break;
-    case Node::State::Taken:
-        break;
-    }
-    for (std::unique_ptr<Node>& child : node->children) {
-        prune(child, lock);
-    }
-    slot.reset();
-}
-
-void ReadAheadLister::releaseAheadLocked()
-{
-    if (m_ahead.fetch_sub(1) == m_maxAhead) {
-        m_workAvailable.notify_one();
-    }
-}
-
-void ReadAheadLister::unqueue(Node* node)
-{
-    if (node->queued) { // a search directory's own node never is
-        m_queued.erase(node->queuedAt);
-        node->queued = false;
+    if (m_ahead-- == m_maxAhead) {
+        m_workAvailable.notify_one(); // a worker may be waiting for room
     }
 }
 
