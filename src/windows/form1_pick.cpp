@@ -30,9 +30,7 @@ void Form1::PickEm_Click()
 
 void Form1::RandomPick()
 {
-    PickRun run;
-    run.searchDirs = m_searchDirs->items();
-    run.excludeDirs = m_excludeDirs->items();
+    PickRun run = NewPickRun(m_searchDirs->items(), m_excludeDirs->items());
 
     // The window may be closed, and deleted, while the walk lets events run.
     const QPointer<Form1> window(this);

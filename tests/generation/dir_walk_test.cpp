@@ -185,6 +185,37 @@ TEST(DirWalk, ADirectoryThatCannotBeOpenedIsSkippedWithItsSubtreeOnly)
     }
 }
 
+// A lister that lists nothing, and says what it was asked for.
+class AskedLister : public platform::DirLister
+{
+public:
+    bool List(const std::string& prefix, std::string_view, platform::DirListing& out) override
+    {
+        asked.push_back(prefix);
+        out.clear();
+        return true;
+    }
+    StringList asked;
+};
+
+// A blank line of a damaged set file must not walk a whole disk; the root itself still walks.
+TEST(DirWalk, AnEmptyEntryWalksNothingWhileTheRootStillWalks)
+{
+    StringList excludeDirs;
+    CandidatePool pool;
+    int statusStep = 0;
+    int steps = 0;
+    AskedLister lister;
+    DirWalker walker(
+        excludeDirs, pool, statusStep, [&steps](std::string_view) { ++steps; }, [] { return true; }, lister);
+    EXPECT_TRUE(walker.DirWalk(kMp3Pattern, ""));
+    EXPECT_EQ(lister.asked, StringList{});
+    EXPECT_EQ(steps, 1); // as a directory that cannot be opened
+    EXPECT_TRUE(walker.DirWalk(kMp3Pattern, std::string(1, platform::kPathSeparator)));
+    EXPECT_EQ(lister.asked, StringList{""});
+    EXPECT_EQ(steps, 2);
+}
+
 TEST(DirWalk, StopsWhenThePumpSaysSo)
 {
     TempTree tree;
