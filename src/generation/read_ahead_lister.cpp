@@ -17,7 +17,7 @@ unsigned ListingThreads()
     return cores <= 2 ? 1 : std::min(cores, 8U);
 }
 
-// The identities of the directories a node lies below, nearest first; shared by siblings, never changed.
+// The identities of the directories a node lies below, nearest first; shared by siblings.
 struct ReadAheadLister::Ancestry
 {
     platform::DirId id;
@@ -37,13 +37,31 @@ struct ReadAheadLister::Node
 
     std::string prefix;
     std::string pattern;
+    std::string order; // sorts as the walk's pre-order: the parent's order, then this index, big-endian
     std::shared_ptr<const Ancestry> above;
 
-    State state = State::Wanted;
+    std::atomic<State> state = State::Wanted;
     bool listed = false;
     platform::DirListing listing;
-    std::vector<NodePtr> children; // filed when it was listed, so that they can be dropped with it
+    std::vector<NodePtr> children; // the subdirectories wanted once it was listed
 };
+
+namespace
+{
+
+void AppendBigEndian(std::string& order, std::uint64_t value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        order.push_back(static_cast<char>((value >> shift) & 0xFF));
+    }
+}
+
+} // namespace
+
+bool ReadAheadLister::ByOrder::less(const Node& left, const Node& right)
+{
+    return left.order < right.order;
+}
 
 ReadAheadLister::ReadAheadLister(
     StringList excludeDirs, unsigned workers, const ListerFactory& makeLister, std::size_t maxAhead)
@@ -85,12 +103,9 @@ void ReadAheadLister::work(platform::DirLister& lister)
         if (m_stopping) {
             return;
         }
-        const NodePtr node = std::move(m_queue.back());
-        m_queue.pop_back();
-        if (node->state != Node::State::Wanted) {
-            continue; // the walk listed it itself, or dropped it
-        }
-        node->state = Node::State::Listing;
+        const NodePtr node = *m_queue.begin(); // the walk's next
+        m_queue.erase(m_queue.begin());
+        node->state.store(Node::State::Listing, std::memory_order_relaxed);
         ++m_ahead;
         lock.unlock();
 
@@ -99,16 +114,15 @@ void ReadAheadLister::work(platform::DirLister& lister)
         std::vector<NodePtr> children = listed ? childrenOf(*node, listing) : std::vector<NodePtr>{};
 
         lock.lock();
-        if (node->state == Node::State::Dropped) {
-            releaseAhead();
+        if (node->state.load(std::memory_order_relaxed) == Node::State::Dropped) {
+            releaseAheadLocked();
             continue;
         }
         node->listed = listed;
         node->listing = std::move(listing);
-        if (listed) {
-            file(*node, std::move(children));
-        }
-        node->state = Node::State::Ready;
+        node->children = std::move(children);
+        want(node->children);
+        node->state.store(Node::State::Ready, std::memory_order_release);
         if (node.get() == m_awaited) {
             m_listingReady.notify_one();
         }
@@ -118,48 +132,42 @@ void ReadAheadLister::work(platform::DirLister& lister)
 std::vector<ReadAheadLister::NodePtr> ReadAheadLister::childrenOf(
     const Node& node, const platform::DirListing& listing) const
 {
+    // A directory that is one of its own ancestors is not entered by the walk; listing below it would
+    // never end.
+    for (const Ancestry* above = node.above.get(); above != nullptr; above = above->up.get()) {
+        if (above->id == listing.id) {
+            return {};
+        }
+    }
     std::vector<NodePtr> children;
-    children.reserve(listing.subdirs.size());
+    std::shared_ptr<const Ancestry> ancestry;
     for (std::uint32_t offset : listing.subdirs) {
         // The same path text the walk builds and tests against the exclude entries.
         std::string prefix = node.prefix + platform::kPathSeparator + std::string(listing.name(offset));
         if (IsExcluded(m_excludeDirs, prefix)) {
             continue;
         }
+        if (ancestry == nullptr) {
+            ancestry = std::make_shared<const Ancestry>(Ancestry{listing.id, node.above});
+        }
         auto child = std::make_shared<Node>();
         child->prefix = std::move(prefix);
         child->pattern = node.pattern;
+        child->order.reserve(node.order.size() + 4);
+        child->order.assign(node.order);
+        AppendBigEndian(child->order, children.size(), 4);
+        child->above = ancestry;
         children.push_back(std::move(child));
     }
     return children;
 }
 
-void ReadAheadLister::file(Node& node, std::vector<NodePtr> children)
+void ReadAheadLister::want(const std::vector<NodePtr>& children)
 {
-    // A directory that is one of its own ancestors is not entered by the walk; listing below it would
-    // never end.
-    for (const Ancestry* above = node.above.get(); above != nullptr; above = above->up.get()) {
-        if (above->id == node.listing.id) {
-            return;
-        }
-    }
-    if (children.empty()) {
-        return;
-    }
-    const auto ancestry = std::make_shared<const Ancestry>(Ancestry{node.listing.id, node.above});
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        (*child)->above = ancestry;
-        const auto [at, added] = m_index.try_emplace((*child)->prefix, *child);
-        if (!added) {
-            // Left over from an earlier search directory's walk: this one is newer.
-            const NodePtr older = at->second;
-            drop(*older);
-            m_index.emplace((*child)->prefix, *child);
-        }
-        m_queue.push_back(*child);
+    for (const NodePtr& child : children) {
+        m_queue.insert(m_queue.end(), child);
     }
     const std::size_t wakeUps = std::min(children.size(), m_idleWorkers);
-    node.children = std::move(children);
     for (std::size_t i = 0; i < wakeUps; ++i) {
         m_workAvailable.notify_one();
     }
@@ -167,87 +175,130 @@ void ReadAheadLister::file(Node& node, std::vector<NodePtr> children)
 
 bool ReadAheadLister::List(const std::string& prefix, std::string_view pattern, platform::DirListing& out)
 {
-    std::unique_lock lock(m_mutex);
     NodePtr node;
     if (const auto filed = m_index.find(prefix); filed != m_index.end() && filed->second->pattern == pattern) {
-        node = filed->second;
+        node = std::move(filed->second);
         m_index.erase(filed);
     }
-    if (node != nullptr && node->state == Node::State::Listing) {
+    Node::State state = node == nullptr ? Node::State::Wanted : node->state.load(std::memory_order_acquire);
+    if (state == Node::State::Wanted || state == Node::State::Listing) {
+        std::unique_lock lock(m_mutex);
+        state = node == nullptr ? Node::State::Wanted : node->state.load(std::memory_order_relaxed);
+        if (state == Node::State::Wanted) {
+            // Nobody has started it: waiting for a worker to get to it would only add a hand-over.
+            if (node == nullptr) {
+                node = std::make_shared<Node>(); // a search directory, the top of a tree of its own
+                node->prefix = prefix;
+                node->pattern = pattern;
+                AppendBigEndian(node->order, m_trees++, 8);
+            } else {
+                m_queue.erase(node);
+            }
+            node->state.store(Node::State::Taken, std::memory_order_relaxed);
+            lock.unlock();
+            node->listed = m_ownLister->List(prefix, pattern, out);
+            std::vector<NodePtr> children = node->listed ? childrenOf(*node, out) : std::vector<NodePtr>{};
+            lock.lock();
+            node->children = std::move(children);
+            want(node->children);
+            lock.unlock();
+            take(std::move(node));
+            return m_lastTaken->listed;
+        }
         m_awaited = node.get();
-        m_listingReady.wait(lock, [&node] { return node->state != Node::State::Listing; });
+        m_listingReady.wait(
+            lock, [&node] { return node->state.load(std::memory_order_relaxed) == Node::State::Ready; });
         m_awaited = nullptr;
     }
-    if (node != nullptr && node->state == Node::State::Ready) {
-        node->state = Node::State::Taken;
-        out = std::move(node->listing);
-        releaseAhead();
-        takeLast(std::move(node));
-        return m_lastTaken->listed;
+    releaseAhead();
+    out = std::move(node->listing);
+    node->state.store(Node::State::Taken, std::memory_order_relaxed);
+    take(std::move(node));
+    return m_lastTaken->listed;
+}
+
+void ReadAheadLister::take(NodePtr node)
+{
+    // The children of the directory taken before are the walk's to find in the index by now.
+    if (m_lastTaken != nullptr) {
+        m_lastTaken->children.clear();
     }
-    // Nobody has read it: waiting for a worker to get to it would only add a hand-over.
-    if (node == nullptr) {
-        node = std::make_shared<Node>(); // a search directory, the top of a tree of its own
-        node->prefix = prefix;
-        node->pattern = pattern;
+    for (const NodePtr& child : node->children) {
+        const auto [at, added] = m_index.try_emplace(child->prefix, child);
+        if (!added) {
+            // Left over from an earlier search directory's walk: this one is newer.
+            drop(*at->second);
+            m_index.erase(at);
+            m_index.emplace(child->prefix, child);
+        }
     }
-    node->state = Node::State::Taken;
-    lock.unlock();
-    const bool listed = m_ownLister->List(prefix, pattern, out);
-    std::vector<NodePtr> children = listed ? childrenOf(*node, out) : std::vector<NodePtr>{};
-    lock.lock();
-    node->listed = listed;
-    node->listing.id = out.id;
-    if (listed) {
-        file(*node, std::move(children));
-    }
-    takeLast(std::move(node));
-    return listed;
+    m_lastTaken = std::move(node);
 }
 
 void ReadAheadLister::SkipBelow(const std::string& prefix)
 {
-    const std::lock_guard lock(m_mutex);
     if (m_lastTaken == nullptr || m_lastTaken->prefix != prefix) {
         return;
     }
     for (const NodePtr& child : m_lastTaken->children) {
+        unfile(*child);
         drop(*child);
+    }
+}
+
+void ReadAheadLister::unfile(const Node& node)
+{
+    const auto filed = m_index.find(node.prefix);
+    if (filed != m_index.end() && filed->second.get() == &node) {
+        m_index.erase(filed);
     }
 }
 
 void ReadAheadLister::drop(Node& node)
 {
-    // Only a filed node is dropped: one the walk has taken out of the index is the walk's.
-    const auto filed = m_index.find(node.prefix);
-    if (filed == m_index.end() || filed->second.get() != &node) {
-        return;
-    }
-    m_index.erase(filed);
-    if (node.state == Node::State::Ready) {
-        node.listing = {};
-        releaseAhead();
-        for (const NodePtr& child : node.children) {
-            drop(*child);
+    const std::lock_guard lock(m_mutex);
+    std::vector<Node*> below = {&node};
+    while (!below.empty()) {
+        Node* dropped = below.back();
+        below.pop_back();
+        switch (dropped->state.load(std::memory_order_acquire)) {
+        case Node::State::Wanted:
+            if (const auto queued = m_queue.find(dropped); queued != m_queue.end()) {
+                m_queue.erase(queued);
+            }
+            break;
+        case Node::State::Listing: // the worker reading it gives its room back when it is done
+            break;
+        case Node::State::Ready:
+            dropped->listing = {};
+            releaseAheadLocked();
+            for (const NodePtr& child : dropped->children) {
+                below.push_back(child.get());
+            }
+            break;
+        case Node::State::Taken:
+        case Node::State::Dropped:
+            continue;
         }
+        dropped->state.store(Node::State::Dropped, std::memory_order_relaxed);
     }
-    node.state = Node::State::Dropped; // a worker still reading it gives its room back when done
-}
-
-void ReadAheadLister::takeLast(NodePtr node)
-{
-    // The children of the directory taken before are filed or gone by now; held on, they would keep
-    // their own children, which a stale queue entry may hold, alive too.
-    if (m_lastTaken != nullptr) {
-        m_lastTaken->children.clear();
-    }
-    m_lastTaken = std::move(node);
 }
 
 void ReadAheadLister::releaseAhead()
 {
-    if (m_ahead-- == m_maxAhead) {
-        m_workAvailable.notify_one(); // a worker may be waiting for room
+    if (m_ahead.fetch_sub(1) == m_maxAhead) {
+        // A worker may be waiting for room; taking the lock orders this with its test.
+        {
+            const std::lock_guard lock(m_mutex);
+        }
+        m_workAvailable.notify_one();
+    }
+}
+
+void ReadAheadLister::releaseAheadLocked()
+{
+    if (m_ahead.fetch_sub(1) == m_maxAhead) {
+        m_workAvailable.notify_one();
     }
 }
 

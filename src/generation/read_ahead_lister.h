@@ -3,11 +3,14 @@
 #include "platform/dir_listing.h"
 #include "platform/string_list.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,14 +24,14 @@ namespace vantoli
 // the kernel's directory locks, not the cores, bound a walk), and only the walk's own on two cores.
 unsigned ListingThreads();
 
-// A lister that reads directory listings on worker threads ahead of a walk. Every listing read ahead
-// is filed under its directory's path. The walk's request for a path takes the listing filed there,
-// waits for it while a worker reads it, or else lists the directory itself: a listing handed out is
+// A lister that reads directory listings on worker threads ahead of a walk. Once a directory is
+// listed, its subdirectories are wanted, in the walk's order, except those an exclude entry skips and
+// those below a directory that is one of its own ancestors. The walk files the subdirectories of each
+// directory it takes under their paths; its request for a path takes the listing filed there, waits
+// for it while a worker reads it, or else lists the directory itself. So a listing handed out is
 // always one of the path asked for, read during this run, and handed out once, whatever order the
-// walk asks in. Once a directory is listed, its subdirectories are filed as wanted, the first on top,
-// except those an exclude entry skips and those below a directory that is one of its own ancestors.
-// Listings read and not yet taken are held to a fixed number. Workers are joined by the destructor,
-// also when the walk was abandoned half-way.
+// walk asks in. Listings read and not yet taken are held to a fixed number. Workers are joined by the
+// destructor, also when the walk was abandoned half-way.
 class ReadAheadLister : public platform::DirLister
 {
 public:
@@ -50,13 +53,23 @@ private:
     struct Ancestry;
     struct Node;
     using NodePtr = std::shared_ptr<Node>;
+    struct ByOrder
+    {
+        using is_transparent = void;
+        bool operator()(const NodePtr& left, const NodePtr& right) const { return less(*left, *right); }
+        bool operator()(const Node* left, const NodePtr& right) const { return less(*left, *right); }
+        bool operator()(const NodePtr& left, const Node* right) const { return less(*left, *right); }
+        static bool less(const Node& left, const Node& right);
+    };
 
     void work(platform::DirLister& lister);
     std::vector<NodePtr> childrenOf(const Node& node, const platform::DirListing& listing) const;
-    void file(Node& node, std::vector<NodePtr> children);
+    void want(const std::vector<NodePtr>& children);
+    void take(NodePtr node);
+    void unfile(const Node& node);
     void drop(Node& node);
-    void takeLast(NodePtr node);
     void releaseAhead();
+    void releaseAheadLocked();
 
     const StringList m_excludeDirs;
     const std::size_t m_maxAhead;
@@ -65,21 +78,24 @@ private:
     std::vector<std::thread> m_workers;
 
     // Who frees a node: nodes are shared, and the last holder to let go frees it. The holders are the
-    // index (until the walk takes the node or it is dropped), the queue (until a worker pops it), the
-    // worker listing it, its parent's children, and m_lastTaken. A node's path, pattern and ancestry
-    // are set before it is filed and never change; everything else of a node, and all that follows
-    // here, is guarded by m_mutex. A worker reads its listing into a listing of its own, outside the
-    // lock, and moves it into the node under it.
-    std::mutex m_mutex;
+    // walk's index (until the walk takes the node or drops it), the queue (while it is wanted), the
+    // worker listing it, its parent's children and m_lastTaken. A node's path, pattern, order and
+    // ancestry are set before it is shared and never change. Its state is atomic and moves under
+    // m_mutex, except from Ready, where only the walk's thread moves it; its listing and children are
+    // written by the thread that lists it before the state says Ready (or, for the walk's own, Taken),
+    // and read after that by the walk's thread only.
+    std::unordered_map<std::string_view, NodePtr> m_index; // the walk's own: by each node's own path
+    NodePtr m_lastTaken; // the walk's own: the directory it took last, for SkipBelow
+    std::uint64_t m_trees = 0; // the walk's own: search directories begun, the first part of every order
+
+    std::mutex m_mutex; // guards what follows
     std::condition_variable m_workAvailable; // workers wait here for a wanted directory and room ahead
     std::condition_variable m_listingReady; // the walk waits here for the directory a worker is reading
     bool m_stopping = false;
-    std::unordered_map<std::string_view, NodePtr> m_index; // by the node's own path: wanted or read, not taken
-    std::vector<NodePtr> m_queue; // wanted and not yet started, the walk's next on top (stale ones skipped)
-    std::size_t m_ahead = 0; // listings being read by workers, or read and not yet taken
+    std::set<NodePtr, ByOrder> m_queue; // wanted and not yet started, in the walk's order
     std::size_t m_idleWorkers = 0;
     const Node* m_awaited = nullptr;
-    NodePtr m_lastTaken; // the directory the walk took last, for SkipBelow
+    std::atomic<std::size_t> m_ahead = 0; // listings being read by workers, or read and not yet taken
 };
 
 } // namespace vantoli
