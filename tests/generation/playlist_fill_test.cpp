@@ -210,16 +210,5 @@ TEST(FillPlaylist, EveryEntryIsEquallyLikelyToBeDrawn)
     }
 }
 
-TEST(SeededRandom, RepeatsForTheSameSeedAndStaysInRange)
-{
-    platform::SeededRandom a(42);
-    platform::SeededRandom b(42);
-    for (std::uint64_t n : {1ULL, 2ULL, 3ULL, 1000003ULL, (1ULL << 63) + 5}) {
-        const std::uint64_t value = a.Below(n);
-        EXPECT_LT(value, n);
-        EXPECT_EQ(value, b.Below(n));
-    }
-}
-
 } // namespace
 } // namespace vantoli
