@@ -80,7 +80,7 @@ std::optional<std::string> desktopAssignment(std::string_view line, const std::s
     std::string value;
     char quote = 0;
     std::size_t i = kKey.size();
-    while (i < line.size() && (quote != 0 || kBlanks.find(line[i]) == line.npos)) {
+    while (i < line.size() && (quote != 0 || kBlanks.find(line[i]) == std::string_view::npos)) {
         const char c = line[i];
         const char next = i + 1 < line.size() ? line[i + 1] : '\0';
         if (quote == '\'') {
@@ -120,7 +120,7 @@ std::optional<std::string> desktopAssignment(std::string_view line, const std::s
         }
     }
     const std::size_t rest = line.find_first_not_of(kBlanks, i);
-    if (quote != 0 || (rest != line.npos && line[rest] != '#')) {
+    if (quote != 0 || (rest != std::string_view::npos && line[rest] != '#')) {
         return std::nullopt;
     }
     return value;
