@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -74,6 +78,12 @@ TEST(DirWalk, MatchesTheExtensionInAnyCaseAndLeavesHiddenEntriesOut)
     tree.file("m/c.mp3.txt");
     tree.file("m/.hidden.mp3");
     tree.file("m/.secret/inside.mp3");
+#ifdef _WIN32
+    // A leading dot hides nothing on Windows, where the attribute does.
+    for (const char* dotted : {"m/.hidden.mp3", "m/.secret"}) {
+        ASSERT_TRUE(SetFileAttributesA(tree.path(dotted).c_str(), FILE_ATTRIBUTE_HIDDEN)) << dotted;
+    }
+#endif
     WalkFixture fixture;
     StringList found = fixture.walk({tree.path("m")});
     std::sort(found.begin(), found.end());
