@@ -9,4 +9,7 @@ namespace vantoli::platform
 // directory, as text; a full path, or an empty entry, as it stands.
 std::string FullPath(const std::string& entry);
 
+// The process's working directory; empty when it has none (it was removed).
+std::string WorkingDirectory();
+
 } // namespace vantoli::platform

@@ -8,16 +8,21 @@
 namespace vantoli::platform
 {
 
+std::string WorkingDirectory()
+{
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    return current == nullptr ? std::string() : std::string(current.get());
+}
+
 std::string FullPath(const std::string& entry)
 {
     if (entry.empty() || entry.front() == '/') {
         return entry;
     }
-    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
-    if (current == nullptr) {
+    std::string full = WorkingDirectory();
+    if (full.empty()) {
         return entry; // no working directory: the entry names nothing the walk can open
     }
-    std::string full(current.get());
     if (full.back() != '/') {
         full.push_back('/');
     }

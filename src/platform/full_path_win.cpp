@@ -15,7 +15,9 @@ bool isLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string currentDirectory()
+} // namespace
+
+std::string WorkingDirectory()
 {
     const DWORD length = GetCurrentDirectoryA(0, nullptr);
     if (length == 0) {
@@ -26,15 +28,13 @@ std::string currentDirectory()
     return written == 0 || written >= length ? std::string() : std::string(buffer.data(), written);
 }
 
-} // namespace
-
 std::string FullPath(const std::string& entry)
 {
     const bool hasDrive = entry.size() >= 2 && isLetter(entry[0]) && entry[1] == ':';
     if (entry.empty() || hasDrive || entry.rfind("\\\\", 0) == 0) {
         return entry; // a full path, a drive's own current folder ("D:x"), or a network share
     }
-    const std::string current = currentDirectory();
+    const std::string current = WorkingDirectory();
     if (current.size() < 2) {
         return entry;
     }
