@@ -6,23 +6,23 @@
 namespace vantoli
 {
 
-std::string OpenBrowserAtStart(platform::DirectoryList& browser, const StringList& drives)
+std::string OpenBrowserAtStart(const OpenInBrowser& open, const StringList& drives)
 {
     const std::string current = platform::WorkingDirectory();
     const std::string drive = platform::DriveOf(current, drives);
-    if (!browser.open(current) && !drive.empty()) {
-        browser.open(drive);
+    if (!open(current) && !drive.empty()) {
+        open(drive);
     }
     return drive;
 }
 
-void OpenBrowserOnDrive(platform::DirectoryList& browser, const std::string& drive, const StringList& drives)
+void OpenBrowserOnDrive(const OpenInBrowser& open, const std::string& drive, const StringList& drives)
 {
     const std::string current = platform::WorkingDirectory();
-    if (platform::DriveOf(current, drives) == drive && browser.open(current)) {
+    if (platform::DriveOf(current, drives) == drive && open(current)) {
         return;
     }
-    browser.open(drive);
+    open(drive);
 }
 
 std::string ShownName(const std::string& dir, bool isRoot)
