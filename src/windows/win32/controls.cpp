@@ -135,13 +135,18 @@ void PlaceControl(HWND control, const ControlSpec& spec, std::span<const Control
         SendMessageW(control, CB_SETITEMHEIGHT, 0, rowHeight);
     }
     SetWindowPos(control, nullptr, left, top, width, height + kDroppedRows * rowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    // The closed height follows the selection field's: one step corrects it by the difference.
-    RECT closed{};
-    GetWindowRect(control, &closed);
-    const auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    const int correction = height - static_cast<int>(closed.bottom - closed.top);
-    if (correction != 0 && field + correction > 0) {
-        SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + correction);
+    // The closed height follows the selection field's, by an offset of the platform's: a few steps
+    // find it (the system's own answer to the field's height is not always the height it was given).
+    auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int step = 0; step < 4; ++step) {
+        RECT closed{};
+        GetWindowRect(control, &closed);
+        const int correction = height - static_cast<int>(closed.bottom - closed.top);
+        if (correction == 0 || field + correction <= 0) {
+            break;
+        }
+        field += correction;
+        SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
 }
 

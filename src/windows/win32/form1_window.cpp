@@ -1,5 +1,6 @@
 #include "form1_window.h"
 #include "dialogs.h"
+#include "generation/walk_lister.h"
 #include "platform/browsable_drives.h"
 #include "version.h"
 #include "wide_text.h"
@@ -67,6 +68,9 @@ Form1Rules Form1Window::makeRules(FrontEnd& frontEnd, Setup& setup)
     }
     if (!setup.random) {
         setup.random = std::make_unique<platform::SeededRandom>(platform::FreshSeed());
+    }
+    if (!setup.makeLister) {
+        setup.makeLister = [](const StringList& excludeDirs) { return MakeWalkLister(excludeDirs); };
     }
     return Form1Rules(frontEnd, setup.sessionPath, std::move(setup.random), std::move(setup.makeLister));
 }
