@@ -430,7 +430,7 @@ int Form1Window::measureItem() const
 // taking the focus is no move, and no window may be shown while the focus is changing.
 void Form1Window::listNameLosingFocus(HWND newFocus)
 {
-    if (newFocus == nullptr || (newFocus != m_hwnd && !IsChild(m_hwnd, newFocus))) {
+    if (newFocus == nullptr || !IsChild(m_hwnd, newFocus)) {
         return;
     }
     m_listNameCheckPending = true;
