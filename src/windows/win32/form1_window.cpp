@@ -156,8 +156,9 @@ void Form1Window::createControls()
     for (const std::size_t i : m_tabOrder) {
         SetWindowSubclass(m_controls[i], controlProc, i, reinterpret_cast<DWORD_PTR>(this));
     }
-    if (combo.hwndItem != nullptr) {
-        SetWindowSubclass(combo.hwndItem, controlProc, table.size(), reinterpret_cast<DWORD_PTR>(this));
+    m_comboEdit = combo.hwndItem;
+    if (m_comboEdit != nullptr) {
+        SetWindowSubclass(m_comboEdit, controlProc, table.size(), reinterpret_cast<DWORD_PTR>(this));
     }
 
     // No length limit on what the user types, as the program never had one.
@@ -178,7 +179,7 @@ void Form1Window::createControls()
             continue;
         }
         std::wstring text = Widen(table[i].toolTip);
-        for (HWND tool : {m_controls[i], m_controls[i] == Combo1 ? combo.hwndItem : nullptr}) {
+        for (HWND tool : {m_controls[i], m_controls[i] == Combo1 ? m_comboEdit : nullptr}) {
             if (tool == nullptr) {
                 continue;
             }
@@ -287,7 +288,8 @@ std::optional<LRESULT> Form1Window::controlMessage(HWND control, UINT message, W
             return 0;
         }
         // A one-line text box would only beep.
-        if ((wParam == L'\r' || wParam == VK_ESCAPE) && control != Drive1 && control != Combo1) {
+        if ((wParam == L'\r' || wParam == VK_ESCAPE)
+            && (control == ListName || control == finalSize || control == m_comboEdit)) {
             return 0;
         }
         break;

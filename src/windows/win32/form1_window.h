@@ -97,6 +97,7 @@ private:
     std::vector<HWND> m_controls; // by their place in the table
     std::vector<std::size_t> m_tabOrder; // places in the table
     HWND m_toolTips = nullptr;
+    HWND m_comboEdit = nullptr; // the edit inside Combo1, which has the focus for it
     HWND m_lastFocus = nullptr;
     std::unique_ptr<DriveBox> m_drives;
     std::unique_ptr<DirBox> m_dirs;
