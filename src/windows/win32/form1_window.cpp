@@ -149,7 +149,14 @@ void Form1Window::createControls()
     ClearSet = control("ClearSet");
     ListName = control("ListName");
 
-    // The focus keys are the window's own: Tab in table order, Enter and Esc press nothing.
+    takeFocusKeys();
+    setUpTexts();
+    addToolTips();
+}
+
+// The focus keys are the window's own: Tab in table order, Enter and Esc press nothing.
+void Form1Window::takeFocusKeys()
+{
     COMBOBOXINFO combo{};
     combo.cbSize = sizeof combo;
     GetComboBoxInfo(Combo1, &combo);
@@ -158,9 +165,12 @@ void Form1Window::createControls()
     }
     m_comboEdit = combo.hwndItem;
     if (m_comboEdit != nullptr) {
-        SetWindowSubclass(m_comboEdit, controlProc, table.size(), reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(m_comboEdit, controlProc, Form1Controls().size(), reinterpret_cast<DWORD_PTR>(this));
     }
+}
 
+void Form1Window::setUpTexts()
+{
     // No length limit on what the user types, as the program never had one.
     SendMessageW(ListName, EM_SETLIMITTEXT, 0, 0);
     SendMessageW(finalSize, EM_SETLIMITTEXT, 0, 0);
@@ -170,7 +180,11 @@ void Form1Window::createControls()
         SendMessageW(Combo1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(Combo1, CB_SETCURSEL, kPresetBudgetChoice, 0);
+}
 
+void Form1Window::addToolTips()
+{
+    const std::span<const ControlSpec> table = Form1Controls();
     m_toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr, GetModuleHandleW(nullptr),
         nullptr);

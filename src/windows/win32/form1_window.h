@@ -64,6 +64,9 @@ private:
     std::optional<LRESULT> controlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
     void createControls();
+    void takeFocusKeys();
+    void setUpTexts();
+    void addToolTips();
     void layout();
     SIZE designedSize() const;
     void holdDesignedSize(WINDOWPOS& position) const;
