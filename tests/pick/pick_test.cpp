@@ -195,8 +195,8 @@ TEST(Pick, TheManualPageHasTheOptionsAndVersionOfTheProgram)
 {
     TempTree tree;
     const char* pagePath = std::getenv("VANTOLI_PICK_MAN");
-    ASSERT_NE(pagePath, nullptr);
-    std::string page = ReadBytes(pagePath).value_or("");
+    std::string page = ReadBytes(pagePath != nullptr ? pagePath : VANTOLI_PICK_MAN_PAGE).value_or("");
+    ASSERT_NE(page, "");
     // Read as plain text: "\-" is a hyphen, "\fB" and the like change the font.
     page = std::regex_replace(page, std::regex(R"(\\f[BIR])"), "");
     page = std::regex_replace(page, std::regex(R"(\\-)"), "-");

@@ -44,7 +44,7 @@ std::string takeFile(const std::string& path)
 std::vector<std::string> withPick(std::vector<std::string> args)
 {
     const char* path = std::getenv("VANTOLI_PICK");
-    args.insert(args.begin(), path != nullptr ? path : "vantoli-pick");
+    args.insert(args.begin(), path != nullptr ? path : VANTOLI_BUILT_PICK);
     return args;
 }
 

@@ -22,7 +22,7 @@ struct Outcome
 Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv,
     std::optional<rlim_t> fileSizeLimit = std::nullopt);
 
-// Runs vantoli-pick: the one VANTOLI_PICK names (the build's, under CTest), else the one on the PATH.
+// Runs vantoli-pick: the one VANTOLI_PICK names, else the one this build made.
 Outcome pick(
     const testing::TempTree& tree, std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit = std::nullopt);
 
