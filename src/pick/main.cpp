@@ -8,6 +8,7 @@
 namespace
 {
 
+constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
     if (const auto* error = std::get_if<vantoli::pick::UsageError>(&parsed)) {
         std::fprintf(stderr, "%s\n", error->message.c_str());
         return kUsage;
+    }
+    if (const auto* failure = std::get_if<vantoli::pick::StartFailure>(&parsed)) {
+        std::fprintf(stderr, "%s\n", failure->message.c_str());
+        return kFailed;
     }
     // Interrupted, the walk or the copy stops at the next step and removes its temporary file.
     std::signal(SIGINT, stopSoon);

@@ -292,7 +292,7 @@ TEST_F(CopyTo, ACopyCutShortPartWayLeavesNoPartialFile)
     makePlayableLibrary(40);
     const std::string dir = m_stick + "/music";
     const Outcome outcome = pick(m_tree,
-        {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"}, 417 * 30);
+        {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"}, {417 * 30, {}});
     expectStoppedCopy(outcome, dir, "File too large");
 }
 

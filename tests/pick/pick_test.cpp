@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +134,12 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
         {{"--search", lib, "--copy-to", lib, "--output", "x.m3u"}, "--output"},
         {{"--search", lib, "--seed", "1", "--seed", "2"}, "--seed given twice"},
         {{"--search", lib, "--quiet=yes"}, "--quiet takes no value"},
+        {{"--search", "", "--quiet"}, "--search needs a directory"},
+        {{"--search=", "--quiet"}, "--search needs a directory"},
+        {{"--search", lib, "--exclude", ""}, "--exclude needs a directory"},
+        {{"--set", ""}, "--set needs a file name"},
+        {{"--search", lib, "--copy-to", ""}, "--copy-to needs a folder"},
+        {{"--search", lib, "--output", ""}, "--output needs a file name"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = pick(tree, c.args);
@@ -144,6 +153,46 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
     EXPECT_NE(help.out.find("--copy-to DIR"), std::string::npos);
     EXPECT_EQ(pick(tree, {"--version"}).out.rfind("vantoli-pick ", 0), 0U);
     EXPECT_EQ(pick(tree, {"--set", tree.path("missing.vtl")}).status, 1);
+}
+
+TEST(Pick, ARelativePathFromARemovedWorkingDirectoryIsAClearFailure)
+{
+    TempTree tree;
+    tree.file("lib/a.mp3", 1000);
+    const std::string lib = tree.path("lib");
+    const std::string gone = tree.path("gone");
+    // The program starts in a working directory that was removed after it was entered.
+    const ChildSetup inRemovedFolder{
+        {}, [&gone] {
+            if (::mkdir(gone.c_str(), 0755) != 0 || ::chdir(gone.c_str()) != 0 || ::rmdir(gone.c_str()) != 0) {
+                std::_Exit(99);
+            }
+        }};
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* option;
+    } cases[] = {
+        {{"--search", "lib"}, "--search lib"},
+        {{"--search", lib, "--exclude", "lib/old"}, "--exclude lib/old"},
+        {{"--search", lib, "--copy-to", "stick"}, "--copy-to stick"},
+        {{"--search", lib, "--output", "car.m3u"}, "--output car.m3u"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--quiet");
+        const Outcome outcome = pick(tree, args, inRemovedFolder);
+        EXPECT_EQ(outcome.status, 1) << c.option << ": " << outcome.err;
+        EXPECT_EQ(outcome.err,
+            std::string("vantoli-pick: cannot take the relative ") + c.option
+                + " from the working directory: No such file or directory\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    // Absolute paths need no working directory.
+    const Outcome absolute
+        = pick(tree, {"--search", lib, "--output", tree.path("car.m3u"), "--quiet"}, inRemovedFolder);
+    EXPECT_EQ(absolute.status, 0) << absolute.err;
+    EXPECT_EQ(ReadBytes(tree.path("car.m3u")), lib + "/a.mp3\r\n");
 }
 
 TEST(Pick, ShowsProgressOnATerminalAndOnlyThere)
