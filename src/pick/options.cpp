@@ -2,6 +2,7 @@
 
 #include "generation/budget.h"
 #include "generation/list_name.h"
+#include "pick/name_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,9 +47,9 @@ copy fails, 2 on bad usage, 130 when interrupted.
 namespace
 {
 
-UsageError usage(std::string message)
+UsageError usage(const std::string& message)
 {
-    return UsageError{"vantoli-pick: " + std::move(message) + " (see --help)"};
+    return UsageError{"vantoli-pick: " + Printable(message) + " (see --help)"};
 }
 
 using Refusal = std::optional<std::variant<UsageError, StartFailure>>;
@@ -61,8 +62,9 @@ std::optional<std::filesystem::path> fromWorkingDirectory(
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
     if (error) {
-        refusal = StartFailure{"vantoli-pick: cannot take the relative " + std::string(option) + " " + std::string(path)
-            + " from the working directory: " + error.message()};
+        refusal = StartFailure{"vantoli-pick: "
+            + Printable("cannot take the relative " + std::string(option) + " " + std::string(path)
+                + " from the working directory: " + error.message())};
         return std::nullopt;
     }
     return absolute;
@@ -85,6 +87,15 @@ std::optional<std::string> commandLineDir(std::string_view option, std::string_v
         path.pop_back();
     }
     return path;
+}
+
+// 2^64: a budget's byte count must be below it to be held by the count the summary shows.
+constexpr double kByteCountLimit = 18446744073709551616.0;
+
+// A name with a control character would put a line break or a terminal command into a file name.
+bool holdsControlCharacter(std::string_view name)
+{
+    return std::ranges::any_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 bool takesValue(std::string_view option)
@@ -127,7 +138,7 @@ Refusal apply(PickOptions& options, std::string_view option, std::string_view va
             return error;
         }
         const std::optional<double> megabytes = ParseBudgetText(value);
-        if (!megabytes || *megabytes < 0) {
+        if (!megabytes || *megabytes < 0 || !(*megabytes * kBytesPerMegabyte < kByteCountLimit)) {
             return usage("--size needs a number of megabytes, not \"" + std::string(value) + "\"");
         }
         options.budgetMegabytes = megabytes;
@@ -166,8 +177,9 @@ Refusal apply(PickOptions& options, std::string_view option, std::string_view va
         if (auto error = once(options.listName)) {
             return error;
         }
-        if (CheckListName(value) != ListNameVerdict::Keep) {
-            return usage("--name takes a list name without path or extension, not \"" + std::string(value) + "\"");
+        if (CheckListName(value) != ListNameVerdict::Keep || holdsControlCharacter(value)) {
+            return usage("--name takes a list name without path, extension or control characters, not \""
+                + std::string(value) + "\"");
         }
         options.listName = std::string(value);
     } else if (option == "--copy-to") {

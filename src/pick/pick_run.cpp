@@ -8,6 +8,7 @@
 #include "generation/random_pick.h"
 #include "generation/walk_lister.h"
 #include "pick/copy_file.h"
+#include "pick/name_text.h"
 #include "pick/progress.h"
 #include "pick/safe_name.h"
 #include "pick/summary.h"
@@ -35,7 +36,7 @@ constexpr double kDefaultBudgetMegabytes = 32; // the window's preset
 
 void report(const std::string& message)
 {
-    std::fprintf(stderr, "vantoli-pick: %s\n", message.c_str());
+    std::fprintf(stderr, "vantoli-pick: %s\n", Printable(message).c_str());
 }
 
 std::string baseName(const std::string& path)

@@ -114,6 +114,9 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
 {
     TempTree tree;
     const std::string lib = tree.dir("lib");
+    // A case that is wrongly taken writes its playlist into the tree, not onto the user's Desktop.
+    testing::ScopedEnv home("HOME", tree.path("home"));
+    testing::ScopedEnv config("XDG_CONFIG_HOME", tree.path("config"));
     const struct
     {
         std::vector<std::string> args;
@@ -140,6 +143,14 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
         {{"--set", ""}, "--set needs a file name"},
         {{"--search", lib, "--copy-to", ""}, "--copy-to needs a folder"},
         {{"--search", lib, "--output", ""}, "--output needs a file name"},
+        // Byte counts an unsigned 64-bit number cannot hold: 2^64 bytes is 17592186044416 MB.
+        {{"--search", lib, "--size", "17592186044416"}, "--size"},
+        {{"--search", lib, "--size", "1e19"}, "--size"},
+        {{"--search", lib, "--size", "1e308"}, "--size"},
+        {{"--search", lib, "--name", "a\nb"}, "--name"},
+        {{"--search", lib, "--name", "\033[31mred"}, "--name"},
+        {{"--search", lib, "--name", "del\x7f"}, "--name"},
+        {{"--search", lib, "--name", "tab\there"}, "--name"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = pick(tree, c.args);
@@ -148,6 +159,11 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
+    // The largest budget a byte count holds is taken.
+    const Outcome largest
+        = pick(tree, {"--search", lib, "--size", "17592186044415", "--output", tree.path("all.m3u"), "--json"});
+    EXPECT_EQ(largest.status, 0) << largest.err;
+    EXPECT_NE(largest.out.find("\"budget\":18446744073708503040,"), std::string::npos) << largest.out;
     const Outcome help = pick(tree, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--copy-to DIR"), std::string::npos);
@@ -193,6 +209,30 @@ TEST(Pick, ARelativePathFromARemovedWorkingDirectoryIsAClearFailure)
         = pick(tree, {"--search", lib, "--output", tree.path("car.m3u"), "--quiet"}, inRemovedFolder);
     EXPECT_EQ(absolute.status, 0) << absolute.err;
     EXPECT_EQ(ReadBytes(tree.path("car.m3u")), lib + "/a.mp3\r\n");
+}
+
+TEST(Pick, MessagesShowNamesWithTheirNonPrintableBytesEscaped)
+{
+    TempTree tree;
+    tree.file("lib/a.mp3", 1000);
+    const std::string set = tree.write("odd.vtl", " 1 \r\n\x1b[2J\r\n 0 \r\n");
+    const Outcome outcome = pick(tree,
+        {"--set", set, "--search", tree.path("lib"), "--search", tree.path("no\nsuch"), "--output",
+            tree.path("evil\x1b]0;PWNED\a\x1b[2J.m3u"), "--seed", "1"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines(outcome.err),
+        (std::vector<std::string>{"vantoli-pick: warning: no directory \\x1b[2J to search",
+            "vantoli-pick: warning: no directory " + tree.path("no\\x0asuch") + " to search",
+            "vantoli-pick: 1 file, 1000 bytes of a budget of 33554432, fill first-misfit, seed 1, playlist "
+                + tree.path("evil\\x1b]0;PWNED\\x07\\x1b[2J.m3u")}));
+
+    const Outcome copied
+        = pick(tree, {"--search", tree.path("lib"), "--copy-to", tree.path("st\x9b\x1b]0;PWNED\ack"), "--seed", "1"});
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_NE(copied.err.find(", copied 1 of 1 into " + tree.path("st\\x9b\\x1b]0;PWNED\\x07ck") + ", playlist "),
+        std::string::npos)
+        << copied.err;
+    EXPECT_EQ(copied.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << copied.err;
 }
 
 TEST(Pick, ShowsProgressOnATerminalAndOnlyThere)
