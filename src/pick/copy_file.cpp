@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -60,7 +61,10 @@ std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder)
         return std::nullopt;
     }
     const std::uint64_t blockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-    return FolderSpace{blockSize, static_cast<std::uint64_t>(info.f_bavail) * blockSize};
+    // Linux's own limit where the file system names none.
+    const long nameBytes = info.f_namemax != 0 ? static_cast<long>(info.f_namemax) : NAME_MAX;
+    return FolderSpace{
+        blockSize, static_cast<std::uint64_t>(info.f_bavail) * blockSize, static_cast<std::size_t>(nameBytes)};
 }
 
 std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)

@@ -8,12 +8,13 @@
 namespace vantoli::pick
 {
 
-// What a folder's file system offers to copies: the block every file is rounded up to, and the
-// bytes an unprivileged user may still fill.
+// What a folder's file system offers to copies: the block every file is rounded up to, the bytes
+// an unprivileged user may still fill, and the longest name it takes, in bytes.
 struct FolderSpace
 {
     std::uint64_t blockSize = 0;
     std::uint64_t freeBytes = 0;
+    std::size_t nameBytes = 0;
 };
 
 std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder);

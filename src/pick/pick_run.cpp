@@ -127,7 +127,7 @@ bool copyPlaylist(const StringList& playlist, const CopyPlan& plan, Progress& pr
     StringList names;
     std::uint64_t bytes = 0;
     for (std::size_t i = 0; i < playlist.size(); ++i) {
-        names.push_back(CopyName(i + 1, plan.numberWidth, baseName(playlist[i])));
+        names.push_back(CopyName(i + 1, plan.numberWidth, baseName(playlist[i]), plan.space.nameBytes));
         bytes += platform::OrdinaryFileLength(playlist[i]).value_or(0);
         if (exists(plan.folder + "/" + names.back())) {
             report("will not overwrite " + plan.folder + "/" + names.back() + "; nothing copied");
@@ -182,7 +182,8 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
             report("cannot use the folder " + *options.copyTo + " to copy into");
             return kFailed;
         }
-        copy = CopyPlan{*options.copyTo, *options.copyTo + "/" + FatSafeName("", listName + ".m3u"), *space};
+        copy = CopyPlan{
+            *options.copyTo, *options.copyTo + "/" + FatSafeName("", listName + ".m3u", space->nameBytes), *space};
         if (exists(copy->playlistPath)) {
             report("will not overwrite " + copy->playlistPath + "; nothing copied");
             return kFailed;
@@ -228,7 +229,7 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
                 return std::nullopt;
             }
             // Every number has the same width, so any number gives the name's length.
-            const std::string name = CopyName(1, copy->numberWidth, baseName(path));
+            const std::string name = CopyName(1, copy->numberWidth, baseName(path), copy->space.nameBytes);
             return RoundUpToBlock(*length, copy->space.blockSize) + name.size() + 2 + FolderEntryBytes(name);
         };
     }

@@ -235,6 +235,44 @@ TEST(Pick, MessagesShowNamesWithTheirNonPrintableBytesEscaped)
     EXPECT_EQ(copied.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << copied.err;
 }
 
+TEST(Pick, CopyNamesAreCutToTheBytesTheFolderTakes)
+{
+    // 255 bytes is the longest name of ext4 (where the tree lies) and tmpfs; each name here takes
+    // 254 bytes, and 260 or more once numbered, as UTF-8.
+    TempTree tree;
+    std::string accents;
+    for (int i = 0; i < 125; ++i) {
+        accents += "\xc3\xa9";
+    }
+    std::string clefs;
+    for (int i = 0; i < 62; ++i) {
+        clefs += "\xf0\x9d\x84\x9e";
+    }
+    const std::string names[] = {accents + ".mp3", std::string(250, '\xe9') + ".mp3", clefs + "xx.mp3"};
+    for (const std::string& name : names) {
+        ASSERT_EQ(name.size(), 254U);
+        tree.write("lib/" + name, silentMp3(3));
+    }
+    const std::string stick = tree.path("stick");
+    const Outcome outcome = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--seed", "1", "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::string accentsCut;
+    for (int i = 0; i < 122; ++i) {
+        accentsCut += "\xc3\xa9";
+    }
+    // The stems are cut by whole characters before the extension, to 6 + 244 + 4 bytes.
+    std::vector<std::string> playlist = lines(ReadBytes(stick + "/vantoli.m3u").value_or(""));
+    ASSERT_EQ(playlist.size(), 3U);
+    std::set<std::string> stems;
+    for (std::string& name : playlist) {
+        EXPECT_TRUE(std::filesystem::exists(stick + "/" + name)) << name;
+        EXPECT_LE(name.size(), 255U);
+        ASSERT_EQ(name.substr(3, 3), " - ");
+        stems.insert(name.substr(6));
+    }
+    EXPECT_EQ(stems, (std::set<std::string>{accentsCut + ".mp3", clefs.substr(0, 4 * 61) + ".mp3"}));
+}
+
 TEST(Pick, ShowsProgressOnATerminalAndOnlyThere)
 {
     TempTree tree;
