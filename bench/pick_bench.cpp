@@ -134,7 +134,7 @@ int runPick(const Options& options)
     hooks.pumpEvents = [] { return true; };
     std::string budget = std::to_string(options.sizeMegabytes);
     hooks.budgetText = [&budget] { return budget; };
-    hooks.sizeOf = platform::OrdinaryFileLength;
+    hooks.sizeOf = platform::ReadableFileLength;
     platform::SeededRandom random(kSeed);
     {
         const auto lister = MakeWalkLister(run.excludeDirs, options.threads);

@@ -213,7 +213,7 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
     summary.seed = options.seed.value_or(platform::FreshSeed());
     summary.fillRule = options.fillRule;
     summary.copyTo = options.copyTo;
-    FileSizer sizeOf = platform::OrdinaryFileLength;
+    FileSizer sizeOf = platform::ReadableFileLength;
     double budgetBytes = options.budgetMegabytes.value_or(kDefaultBudgetMegabytes) * kBytesPerMegabyte;
     double fillBytes = budgetBytes;
     if (copy) {
@@ -224,7 +224,7 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
         fillBytes = std::max(0.0, budgetBytes - 2.0 * static_cast<double>(copy->space.blockSize));
         copy->numberWidth = CopyNumberWidth(pool.count());
         sizeOf = [&copy](const std::string& path) -> std::optional<std::uint64_t> {
-            const std::optional<std::uint64_t> length = platform::OrdinaryFileLength(path);
+            const std::optional<std::uint64_t> length = platform::ReadableFileLength(path);
             if (!length) {
                 return std::nullopt;
             }

@@ -48,7 +48,7 @@ void Form1::RandomPick()
         return !window.isNull() && !m_closing;
     };
     hooks.budgetText = [this] { return Combo1->currentText().toStdString(); };
-    hooks.sizeOf = platform::OrdinaryFileLength;
+    hooks.sizeOf = platform::ReadableFileLength;
 
     m_walking = true;
     bool finished = false;

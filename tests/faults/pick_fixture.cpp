@@ -26,7 +26,7 @@ PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText,
         }
         return budgetText;
     };
-    hooks.sizeOf = platform::OrdinaryFileLength;
+    hooks.sizeOf = platform::ReadableFileLength;
 
     PickRun run;
     run.searchDirs = searchDirs;

@@ -1,3 +1,4 @@
+#include "faults/child_process.h"
 #include "run_pick.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,41 @@ TEST(Pick, CopyNamesAreCutToTheBytesTheFolderTakes)
         stems.insert(name.substr(6));
     }
     EXPECT_EQ(stems, (std::set<std::string>{accentsCut + ".mp3", clefs.substr(0, 4 * 61) + ".mp3"}));
+}
+
+TEST(Pick, AFileThatCannotBeReadIsLeftOutAndTheFillGoesOn)
+{
+    // Ten files with room for all; one cannot be read by the user the program runs as.
+    TempTree tree;
+    std::set<std::string> readable;
+    for (int i = 0; i < 9; ++i) {
+        readable.insert(tree.write("lib/" + std::to_string(i) + ".mp3", silentMp3(2)));
+    }
+    tree.write("lib/locked.mp3", silentMp3(2));
+    ASSERT_EQ(::chmod(tree.path("lib/locked.mp3").c_str(), 0), 0);
+    const std::string stick = tree.dir("stick");
+    ASSERT_EQ(::chmod(stick.c_str(), 0777), 0);
+    const ChildSetup asNobody{{}, [] {
+                                  std::string why;
+                                  if (!testing::DropRootRights(why)) {
+                                      std::_Exit(98);
+                                  }
+                              }};
+    const std::vector<std::string> args = {"--search", tree.path("lib"), "--seed", "5", "--quiet"};
+
+    std::vector<std::string> listed = args;
+    listed.insert(listed.end(), {"--output", "-"});
+    const Outcome list = pick(tree, listed, asNobody);
+    EXPECT_EQ(list.status, 0) << list.err;
+    const std::vector<std::string> entries = lines(list.out);
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), readable);
+
+    std::vector<std::string> copied = args;
+    copied.insert(copied.end(), {"--copy-to", stick});
+    const Outcome copy = pick(tree, copied, asNobody);
+    EXPECT_EQ(copy.status, 0) << copy.err;
+    EXPECT_EQ(copy.err, "");
+    EXPECT_EQ(lines(ReadBytes(stick + "/vantoli.m3u").value_or("")).size(), 9U);
 }
 
 TEST(Pick, ShowsProgressOnATerminalAndOnlyThere)
