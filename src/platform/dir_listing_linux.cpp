@@ -176,6 +176,11 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
                     continue; // dangling link, or gone since the listing
                 }
                 type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+                // A file reached on another file system may be a kernel one's (/proc/self/environ),
+                // whose size says nothing of what it holds. Its own folder was never walked.
+                if (type == DT_REG && target.st_dev != dirStat.st_dev && m_state->isPseudoDevice(target.st_dev)) {
+                    continue;
+                }
             }
             if (type == DT_DIR) {
                 out.addSubdir(name);

@@ -1,5 +1,6 @@
 // The system lister opens each directory relative to the one listed before it when it lies below
-// it: what a listing holds must not depend on what was listed before.
+// it: what a listing holds must not depend on what was listed before. A link to a file of a kernel
+// file system is never listed.
 #include "platform/dir_listing.h"
 #include "support/temp_tree.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +123,25 @@ TEST(DirListingLinux, APathTooLongToOpenWholeIsNotListed)
         EXPECT_EQ(::unlinkat(fds[level - 1], name.c_str(), AT_REMOVEDIR), 0);
     }
     ::close(fds.front());
+}
+
+TEST(DirListingLinux, ALinkToAFileOfAKernelFileSystemIsNotListed)
+{
+    // Such files report a size of 0 or 4096 whatever they hold, and hold the process's own
+    // environment or the kernel's symbols: no music, and nothing to copy onto a stick.
+    TempTree tree;
+    tree.file("m/real.mp3", 10);
+    std::filesystem::create_symlink("real.mp3", tree.path("m/link.mp3"));
+    for (const char* target :
+        {"/proc/self/environ", "/proc/version", "/proc/kallsyms", "/sys/kernel/uevent_seqnum", "/sys/power/state"}) {
+        if (::access(target, F_OK) == 0) {
+            std::filesystem::create_symlink(
+                target, tree.path("m/" + std::filesystem::path(target).filename().string() + ".mp3"));
+        }
+    }
+    ASSERT_TRUE(std::filesystem::exists(tree.path("m/environ.mp3")));
+    platform::SystemDirLister lister;
+    EXPECT_EQ(list(lister, tree.path("m")).files, (std::set<std::string>{"link.mp3", "real.mp3"}));
 }
 
 } // namespace
