@@ -92,8 +92,14 @@ void checkFill(const FillCase& c)
     ScriptedRandom random(c.draws);
     const auto sizeOf
         = [&c](const std::string& path) -> std::optional<std::uint64_t> { return c.sizes[std::stoul(path)]; };
-    EXPECT_EQ(FillPlaylist(pool, playlist, c.budgetMegabytes, random, sizeOf, c.rule), c.total) << c.name;
+    std::vector<std::uint64_t> counted;
+    EXPECT_EQ(FillPlaylist(pool, playlist, c.budgetMegabytes, random, sizeOf, c.rule, &counted), c.total) << c.name;
     EXPECT_EQ(playlist, c.expected) << c.name;
+    std::vector<std::uint64_t> expectedSizes;
+    for (const std::string& path : c.expected) {
+        expectedSizes.push_back(c.sizes[std::stoul(path)]);
+    }
+    EXPECT_EQ(counted, expectedSizes) << c.name;
     EXPECT_EQ(pool.count(), c.left) << c.name;
 }
 
