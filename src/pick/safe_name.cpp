@@ -2,6 +2,8 @@
 #include "pick/name_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace vantoli::pick
@@ -90,6 +92,20 @@ std::string CopyName(std::size_t number, int width, std::string_view originalNam
     }
     prefix += " - ";
     return FatSafeName(prefix, originalName, maxBytes);
+}
+
+std::optional<std::size_t> CopyNumberOf(std::string_view name)
+{
+    const std::size_t digits = name.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || name.substr(digits, 3) != " - ") {
+        return std::nullopt;
+    }
+    // Kept to 32 bits, so that numbering after it can never wrap around.
+    std::uint32_t number = 0;
+    if (std::from_chars(name.data(), name.data() + digits, number).ec != std::errc{}) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 std::size_t FolderEntryBytes(std::string_view safeName)

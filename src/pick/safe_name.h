@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ std::string FatSafeName(std::string_view prefix, std::string_view name, std::siz
 // The name of the copy of the `number`-th file (from 1) drawn: "NNN - original name", the number
 // zero-padded to `width` digits so that players sorting by name keep the draw order.
 std::string CopyName(std::size_t number, int width, std::string_view originalName, std::size_t maxBytes);
+
+// The number a copy's name "NNN - name" begins with; nothing for any other name.
+std::optional<std::size_t> CopyNumberOf(std::string_view name);
 
 // The bytes the folder entry of a file of that (safe, UTF-8) name takes on FAT or exFAT, whichever
 // needs more: FAT has one short entry and a long-name entry for every 13 UTF-16 units, exFAT a file

@@ -309,6 +309,22 @@ TEST(Pick, AFileThatCannotBeReadIsLeftOutAndTheFillGoesOn)
     EXPECT_EQ(lines(ReadBytes(stick + "/vantoli.m3u").value_or("")).size(), 9U);
 }
 
+TEST(Pick, AFileOfAKernelFileSystemIsNeverACandidate)
+{
+    // Reached through links: the process's own environment and the kernel's version, both of size 0.
+    TempTree tree;
+    tree.write("lib/a.mp3", silentMp3(2));
+    std::filesystem::create_symlink("/proc/self/environ", tree.path("lib/k.mp3"));
+    std::filesystem::create_symlink("/proc/version", tree.path("lib/v.mp3"));
+    const std::string stick = tree.path("stick");
+    const Outcome copied = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--seed", "1", "--quiet"});
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(copied.err, "");
+    EXPECT_EQ(ReadBytes(stick + "/vantoli.m3u"), "001 - a.mp3\r\n");
+    const Outcome listed = pick(tree, {"--search", tree.path("lib"), "--output", "-", "--quiet"});
+    EXPECT_EQ(listed.out, tree.path("lib/a.mp3") + "\r\n");
+}
+
 TEST(Pick, ShowsProgressOnATerminalAndOnlyThere)
 {
     TempTree tree;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace vantoli::pick
@@ -91,6 +92,31 @@ TEST(SafeName, LengthKeepsToTheBytesTheTargetTakes)
         const std::string safe = FatSafeName(c.prefix, c.name, c.maxBytes);
         EXPECT_EQ(safe, c.expected) << c.what;
         EXPECT_LE(safe.size(), c.maxBytes) << c.what;
+    }
+}
+
+TEST(SafeName, TheNumberOfACopysName)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<std::size_t> number;
+    } cases[] = {
+        {"001 - song.mp3", 1},
+        {"0042 - song.mp3", 42},
+        {"1000 - song.mp3", 1000},
+        {"4294967295 - song.mp3", 4294967295U},
+        {"4294967296 - song.mp3", std::nullopt}, // past 32 bits: no copy this program made
+        {"001 -song.mp3", std::nullopt},
+        {"001- song.mp3", std::nullopt},
+        {"song 001 - x.mp3", std::nullopt},
+        {" - song.mp3", std::nullopt},
+        {"007", std::nullopt},
+        {"car.m3u", std::nullopt},
+        {".vantoli-lock", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CopyNumberOf(c.name), c.number) << c.name;
     }
 }
 
