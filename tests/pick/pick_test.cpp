@@ -197,7 +197,7 @@ TEST(Pick, ARelativePathFromARemovedWorkingDirectoryIsAClearFailure)
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
-        args.push_back("--quiet");
+        args.emplace_back("--quiet");
         const Outcome outcome = pick(tree, args, inRemovedFolder);
         EXPECT_EQ(outcome.status, 1) << c.option << ": " << outcome.err;
         EXPECT_EQ(outcome.err,
