@@ -1,8 +1,11 @@
 #include "pick/options.h"
 #include "pick/pick_run.h"
 
-#include <csignal>
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <variant>
 
 namespace
@@ -11,11 +14,26 @@ namespace
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-volatile std::sig_atomic_t g_stop = 0;
+std::atomic<bool> g_stop{false};
 
-void stopSoon(int)
+// SIGINT and SIGTERM are taken by one thread of their own, which sets the flag the walk and the copy
+// check at each step: blocked here before any other thread starts, they reach no other thread, and
+// no handler runs in the middle of the program's own code.
+void stopOnInterrupt()
 {
-    g_stop = 1;
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+    std::thread([interrupts] {
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&interrupts, &signal) == 0) {
+                g_stop = true;
+            }
+        }
+    }).detach();
 }
 
 } // namespace
@@ -40,7 +58,6 @@ int main(int argc, char** argv)
         return kFailed;
     }
     // Interrupted, the walk or the copy stops at the next step and removes its temporary file.
-    std::signal(SIGINT, stopSoon);
-    std::signal(SIGTERM, stopSoon);
+    stopOnInterrupt();
     return vantoli::pick::RunPick(std::get<vantoli::pick::PickOptions>(parsed), g_stop);
 }

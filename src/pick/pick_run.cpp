@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -150,7 +151,7 @@ std::optional<std::size_t> prepareFolder(const std::string& folder)
 // that cannot be copied as the fill counted it is left out and the copy goes on; a failure of the
 // folder stops it. False when something failed; `summary` says how far it got.
 bool copyPlaylist(const StringList& playlist, const std::vector<std::uint64_t>& counted, const CopyPlan& plan,
-    Progress& progress, const volatile std::sig_atomic_t& stop, Summary& summary)
+    Progress& progress, const std::atomic<bool>& stop, Summary& summary)
 {
     NewFile playlistFile(plan.playlistPath); // made first, while its folder entry is sure
     if (playlistFile.failure()) {
@@ -164,7 +165,7 @@ bool copyPlaylist(const StringList& playlist, const std::vector<std::uint64_t>& 
     StringList copies;
     std::uint64_t doneBytes = 0; // of the files copied or left out, for the progress bar
     std::optional<std::string> failure;
-    for (std::size_t i = 0; i < playlist.size() && !failure && stop == 0; ++i) {
+    for (std::size_t i = 0; i < playlist.size() && !failure && !stop; ++i) {
         const std::string name
             = CopyName(plan.firstNumber + copies.size(), plan.numberWidth, baseName(playlist[i]), plan.space.nameBytes);
         const std::uint64_t room = counted[i] - std::min(counted[i], plan.nameRoom(name));
@@ -173,7 +174,7 @@ bool copyPlaylist(const StringList& playlist, const std::vector<std::uint64_t>& 
             = CopyFileWhole(playlist[i], plan.folder + "/" + name, room, [&](std::uint64_t copiedBytes) {
                   fileBytes = copiedBytes;
                   progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
-                  return stop == 0;
+                  return !stop;
               });
         doneBytes += fileBytes;
         switch (outcome.status) {
@@ -216,7 +217,7 @@ bool copyPlaylist(const StringList& playlist, const std::vector<std::uint64_t>& 
 
 } // namespace
 
-int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
+int RunPick(const PickOptions& options, const std::atomic<bool>& stop)
 {
     StringList searchDirs;
     StringList excludeDirs;
@@ -257,7 +258,7 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
     const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(excludeDirs);
     DirWalker walker(
         excludeDirs, pool, statusStep, [&](std::string_view) { progress.walking(++directories, pool.count()); },
-        [&stop] { return stop == 0; }, *lister);
+        [&stop] { return !stop; }, *lister);
     std::vector<std::size_t> shareEnds;
     for (const std::string& searchDir : searchDirs) {
         if (!walker.DirWalk(kMp3Pattern, searchDir)) {
@@ -323,7 +324,7 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
     } else if (!options.quiet) {
         std::fprintf(stderr, "%s\n", SummaryLine(summary).c_str());
     }
-    if (copy && stop != 0) {
+    if (copy && stop) {
         return kStopped;
     }
     return done ? 0 : kFailed;
