@@ -1,4 +1,4 @@
-// Load Set and Save Set through Qt's own file dialog, shown for real and answered by typing into it.
+// Load Set and Save Set through Qt's own file dialog, shown for real and answered in its file name box.
 // Qt's dialog keeps its history, its last folder and its layout in the settings file all Qt programs
 // share (QtProject.conf under XDG_CONFIG_HOME) and reads them back when the next one opens; the
 // program must keep no state but its set files and session.vtl. Qt finds its settings folder once,
@@ -65,8 +65,8 @@ private slots:
 
 private:
     Form1* openWindow();
-    // Clicks `button`; once its dialog is up, `look` sees it, then `fileName` is typed into it and
-    // Enter pressed.
+    // Clicks `button`; once its dialog is up, `look` sees it, then `fileName` goes into the dialog's
+    // file name box and Enter is pressed there.
     void throughTheDialog(const char* button, const QString& fileName, std::function<void(QFileDialog&)> look = {});
     std::string config(std::string_view relative = {}) const;
 
