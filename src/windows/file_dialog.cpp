@@ -2,6 +2,7 @@
 #include "windows/exec_modal.h"
 
 #include <QFile>
+#include <QSettings>
 
 namespace vantoli
 {
@@ -14,10 +15,21 @@ namespace
 constexpr char kAllFilesFilter[] = "All Files (*.*) (*)";
 constexpr char kSetFilesFilter[] = "Vantoli Sets(*.vtl) (*.vtl)";
 
+// Qt's own dialog reads its history, last folder and layout from the settings file that every Qt
+// program shares, and writes them back when it is destroyed. The program keeps no state but its set
+// files, so Qt's settings files are sent where they can be neither read nor created.
+void KeepNoDialogState()
+{
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+    }
+}
+
 } // namespace
 
 std::optional<std::string> FileDialog::show(QWidget* parent, QFileDialog::AcceptMode mode)
 {
+    KeepNoDialogState();
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);

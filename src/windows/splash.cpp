@@ -36,10 +36,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double
 
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent)
+frmSplash::frmSplash(std::chrono::milliseconds shownFor, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , Frame1(new QFrame(this))
     , Timer1(new QTimer(this))
+    , m_shownFor(shownFor)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -135,7 +136,7 @@ void frmSplash::Form_KeyPress([[maybe_unused]] char16_t KeyAscii)
 
 void frmSplash::Form_Load()
 {
-    Timer1->setInterval(3000);
+    Timer1->setInterval(m_shownFor);
     Timer1->start();
 }
 
