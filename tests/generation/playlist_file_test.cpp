@@ -84,6 +84,20 @@ TEST(PlaylistFile, WritesNothingUnderANameTheListNameRuleRefuses)
     }
 }
 
+// The hidden temporary name beside the playlist must fit the file system's 255 bytes wherever the
+// playlist's own name does: 251 bytes and ".m3u" are the longest.
+TEST(PlaylistFile, WritesUnderTheLongestNamesTheFileSystemTakes)
+{
+    for (const std::size_t length : {234U, 251U}) {
+        SCOPED_TRACE(length);
+        FakeHome fake;
+        const std::string name(length, 'n');
+        ASSERT_TRUE(WritePlayList({"/a.mp3"}, name));
+        EXPECT_EQ(ReadBytes(fake.desktop + "/" + name + ".m3u"), "/a.mp3\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fake.desktop), {}), 1);
+    }
+}
+
 TEST(ListName, RefusesExtensionsPathPartsAndControlCharactersAndResetsEmptyNames)
 {
     const struct
