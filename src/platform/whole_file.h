@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,26 @@ enum class WriteMode
 // ordinary file are never written, but for what ReplaceOrStream lets through; on Linux neither is a
 // symbolic link that leads round in a loop. False when nothing was written.
 bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode mode = WriteMode::Replace);
+
+// Reads an ordinary file from its start, a piece at a time, so that a reader can stop where it has
+// what it needs. A FIFO or a device is never opened for reading, so never waited on.
+class FileReader
+{
+public:
+    explicit FileReader(const std::string& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // False when there is no ordinary file at the path or it cannot be opened.
+    bool isOpen() const;
+    // The next piece of the file, valid until the next call: empty at its end, nothing when reading failed.
+    std::optional<std::string_view> next();
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+};
 
 // The whole content of the ordinary file at `path`; nothing when it cannot be opened, is not an
 // ordinary file (a FIFO or device is never waited on) or is too large to hold in memory.

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <exception>
 #include <limits.h>
 
 namespace vantoli::platform
@@ -162,45 +161,49 @@ bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode
     return true;
 }
 
-std::optional<std::string> ReadFileWhole(const std::string& path)
+struct FileReader::Handle
+{
+    explicit Handle(int opened)
+        : fd(opened)
+    { }
+
+    UniqueFd fd;
+    char buffer[32 * 1024];
+};
+
+FileReader::FileReader(const std::string& path)
 {
     // O_NONBLOCK keeps a FIFO from blocking the open; the type is checked on what was opened.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::string> content;
+    auto handle = std::make_unique<Handle>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info
     {
     };
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        content.emplace();
-        // Sized once from the file, so that a large file is not held twice while the text grows;
-        // a file too large for memory (any file can be chosen as a set file) cannot be read.
-        try {
-            content->reserve(static_cast<std::size_t>(info.st_size));
-        } catch (const std::exception&) {
-            ::close(fd);
+    if (handle->fd.get() >= 0 && ::fstat(handle->fd.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        m_handle = std::move(handle);
+    }
+}
+
+FileReader::~FileReader() = default;
+
+bool FileReader::isOpen() const
+{
+    return m_handle != nullptr;
+}
+
+std::optional<std::string_view> FileReader::next()
+{
+    if (!m_handle) {
+        return std::nullopt;
+    }
+    for (;;) {
+        const ssize_t got = ::read(m_handle->fd.get(), m_handle->buffer, sizeof m_handle->buffer);
+        if (got >= 0) {
+            return std::string_view(m_handle->buffer, static_cast<std::size_t>(got));
+        }
+        if (errno != EINTR) {
             return std::nullopt;
         }
-        char chunk[64 * 1024];
-        for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                content.reset();
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            content->append(chunk, static_cast<std::size_t>(got));
-        }
     }
-    ::close(fd);
-    return content;
 }
 
 bool EnsureDirectory(const std::string& path)

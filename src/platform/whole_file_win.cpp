@@ -172,32 +172,47 @@ bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode
     return true;
 }
 
-std::optional<std::string> ReadFileWhole(const std::string& path)
+struct FileReader::Handle
+{
+    explicit Handle(HANDLE opened)
+        : file(opened)
+    { }
+    ~Handle() { CloseHandle(file); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE file;
+    char buffer[32 * 1024];
+};
+
+FileReader::FileReader(const std::string& path)
 {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
+        return;
     }
-    std::optional<std::string> content;
+    auto handle = std::make_unique<Handle>(file);
     // A console, pipe or serial port ("CON", "COM1") opens like a file but could be waited on forever.
     if (GetFileType(file) == FILE_TYPE_DISK) {
-        content.emplace();
-        char chunk[64 * 1024];
-        for (;;) {
-            DWORD got = 0;
-            if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-                content.reset();
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            content->append(chunk, got);
-        }
+        m_handle = std::move(handle);
     }
-    CloseHandle(file);
-    return content;
+}
+
+FileReader::~FileReader() = default;
+
+bool FileReader::isOpen() const
+{
+    return m_handle != nullptr;
+}
+
+std::optional<std::string_view> FileReader::next()
+{
+    DWORD got = 0;
+    if (!m_handle || !ReadFile(m_handle->file, m_handle->buffer, sizeof m_handle->buffer, &got, nullptr)) {
+        return std::nullopt;
+    }
+    return std::string_view(m_handle->buffer, got);
 }
 
 bool EnsureDirectory(const std::string& path)
