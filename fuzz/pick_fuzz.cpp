@@ -290,9 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vantoli::StringList excludeEntries;
     vantoli::ReadSetText(text, searchEntries, excludeEntries); // a damaged set runs with what was read
 
-    vantoli::PickRun run;
-    run.searchDirs = BelowRoot(root, searchEntries);
-    run.excludeDirs = BelowRoot(root, excludeEntries);
+    vantoli::PickRun run = vantoli::NewPickRun(BelowRoot(root, searchEntries), BelowRoot(root, excludeEntries));
     Observed expected;
     const vantoli::StringList reference = ReferencePool(run.searchDirs, run.excludeDirs, expected);
 
