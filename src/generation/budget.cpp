@@ -14,6 +14,10 @@ std::optional<double> ParseBudgetText(std::string_view text)
         return std::nullopt;
     }
     text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    // from_chars takes "-" only; "+-3" keeps its "+" and is refused with it.
+    if (text.starts_with('+') && !text.starts_with("+-")) {
+        text.remove_prefix(1);
+    }
     // from_chars ignores the C locale, which Qt sets from the environment (a German one uses ",").
     double megabytes = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), megabytes);
@@ -21,6 +25,18 @@ std::optional<double> ParseBudgetText(std::string_view text)
         return std::nullopt;
     }
     return megabytes;
+}
+
+std::optional<double> BudgetBytes(std::optional<double> megabytes)
+{
+    if (!megabytes) {
+        return std::nullopt;
+    }
+    const double bytes = *megabytes * kBytesPerMegabyte;
+    if (!std::isfinite(bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 } // namespace vantoli

@@ -1,7 +1,7 @@
 #include "generation/dir_walk.h"
+#include "generation/exclusion.h"
 #include "platform/path_rules.h"
 
-#include <algorithm>
 #include <array>
 
 namespace vantoli
@@ -27,15 +27,16 @@ DirWalker::DirWalker(const StringList& excludeDirs, CandidatePool& pool, int& st
 bool DirWalker::DirWalk(std::string_view sPattern, const std::string& CurrDir)
 {
     m_entered.clear();
-    if (isExcluded(CurrDir)) {
+    if (IsExcluded(m_excludeDirs, CurrDir)) {
+        return true;
+    }
+    if (CurrDir.empty()) {
+        // A blank line of a damaged set file names no directory: it counts as one that cannot be
+        // opened, never as the root of the drive. "/" still walks the root.
+        UpdateStatus(m_statusStep, m_setCaption);
         return true;
     }
     return walk(sPattern, CurrDir);
-}
-
-bool DirWalker::isExcluded(const std::string& path) const
-{
-    return std::find(m_excludeDirs.begin(), m_excludeDirs.end(), path) != m_excludeDirs.end();
 }
 
 bool DirWalker::walk(std::string_view sPattern, const std::string& dir)
@@ -43,8 +44,12 @@ bool DirWalker::walk(std::string_view sPattern, const std::string& dir)
     UpdateStatus(m_statusStep, m_setCaption);
     std::string path = platform::ListingPrefix(dir);
     platform::DirListing listing;
-    if (!m_lister.List(path, sPattern, listing) || !m_entered.insert(listing.id).second) {
-        return true; // unreadable, gone, or reached again through a link: nothing below it counts
+    if (!m_lister.List(path, sPattern, listing)) {
+        return true; // unreadable or gone: nothing below it counts
+    }
+    if (!m_entered.insert(listing.id).second) {
+        m_lister.SkipBelow(path); // reached again through a link
+        return true;
     }
     const std::size_t prefixLength = path.size();
     for (std::uint32_t offset : listing.subdirs) {
@@ -52,7 +57,7 @@ bool DirWalker::walk(std::string_view sPattern, const std::string& dir)
         if (!m_pumpEvents()) {
             return false;
         }
-        if (!isExcluded(subdir) && !walk(sPattern, subdir)) {
+        if (!IsExcluded(m_excludeDirs, subdir) && !walk(sPattern, subdir)) {
             return false;
         }
     }

@@ -22,8 +22,9 @@ void UpdateStatus(int& statusStep, const CaptionSink& setCaption);
 
 // Collects every file matching a pattern below a directory into the candidate pool, post-order:
 // a directory's subdirectories first, in listing order, then its own files. Directories equal to an
-// exclude entry are skipped with their subtrees; one that cannot be opened is skipped likewise; a
-// directory already walked (by device and inode) in the same search directory is not entered again.
+// exclude entry are skipped with their subtrees; one that cannot be opened is skipped likewise, and so
+// is an empty path; a directory already walked (by device and inode) in the same search directory is
+// not entered again.
 class DirWalker
 {
 public:
@@ -35,7 +36,6 @@ public:
 
 private:
     bool walk(std::string_view sPattern, const std::string& dir);
-    bool isExcluded(const std::string& path) const;
 
     struct DirIdHash
     {

@@ -7,6 +7,7 @@ namespace vantoli
 std::uint64_t FillPlaylist(CandidatePool& pool, StringList& playlist, std::optional<double> budgetMegabytes,
     platform::RandomSource& random, const FileSizer& sizeOf, FillRule rule, std::vector<std::uint64_t>* countedSizes)
 {
+    const std::optional<double> budgetBytes = BudgetBytes(budgetMegabytes);
     std::uint64_t total = 0;
     std::string path;
     while (pool.count() != 0) {
@@ -18,8 +19,8 @@ std::uint64_t FillPlaylist(CandidatePool& pool, StringList& playlist, std::optio
             continue;
         }
         const std::uint64_t sum = total + *size;
-        if (!budgetMegabytes || *budgetMegabytes * kBytesPerMegabyte < static_cast<double>(sum)) {
-            if (rule == FillRule::FirstMisfit || !budgetMegabytes) {
+        if (!budgetBytes || *budgetBytes < static_cast<double>(sum)) {
+            if (rule == FillRule::FirstMisfit || !budgetBytes) {
                 break;
             }
             pool.removeAt(drawn);

@@ -1,8 +1,21 @@
 #include "generation/random_pick.h"
 #include "generation/budget.h"
+#include "platform/full_path.h"
+
+#include <algorithm>
 
 namespace vantoli
 {
+
+PickRun NewPickRun(const StringList& searchDirs, const StringList& excludeDirs)
+{
+    PickRun run;
+    run.searchDirs.resize(searchDirs.size());
+    std::transform(searchDirs.begin(), searchDirs.end(), run.searchDirs.begin(), platform::FullPath);
+    run.excludeDirs.resize(excludeDirs.size());
+    std::transform(excludeDirs.begin(), excludeDirs.end(), run.excludeDirs.begin(), platform::FullPath);
+    return run;
+}
 
 bool RandomPick(
     PickRun& run, int& statusStep, const PickHooks& hooks, platform::RandomSource& random, platform::DirLister& lister)

@@ -39,6 +39,11 @@ struct PickRun
     std::uint64_t total = 0;
 };
 
+// A run on copies of the two lists, taken as it starts. A relative entry is taken from the working
+// directory, so that the pool holds full paths; entries are otherwise kept as their text, which the
+// exclude test compares.
+PickRun NewPickRun(const StringList& searchDirs, const StringList& excludeDirs);
+
 // Walks every search directory in list order for "*.mp3" files, sets the caption back to
 // "Pick 'Em", and fills the playlist within the budget. False when the event pump stopped the walk:
 // then no fill took place.

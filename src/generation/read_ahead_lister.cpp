@@ -1,5 +1,7 @@
 #include "generation/read_ahead_lister.h"
+#include "generation/exclusion.h"
 #include "platform/path_rules.h"
+#include "platform/usable_cores.h"
 
 #include <algorithm>
 #include <system_error>
@@ -11,43 +13,54 @@ unsigned ListingThreads()
 {
     // One worker beside the walk loses more to handing listings over than it gains: measured slower
     // than the walk alone on 100k and 1M files, where two workers are already faster.
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = platform::UsableCores();
     return cores <= 2 ? 1 : std::min(cores, 8U);
 }
 
-// A directory of the tree being walked. The thread that lists it fills in the listing and the
-// children before it stores Ready; from then on only the walk's thread touches them. Every node is
-// owned by its parent's children (the root by the lister) and freed by the walk's thread, except one
-// pruned while a worker lists it, which that worker frees.
+// The identities of the directories a node lies below, nearest first; shared by siblings.
+struct ReadAheadLister::Ancestry
+{
+    platform::DirId id;
+    std::shared_ptr<const Ancestry> up;
+};
+
 struct ReadAheadLister::Node
 {
     enum class State
     {
-        Queued,
+        Wanted,
         Listing,
         Ready,
         Taken,
+        Dropped,
     };
 
     std::string prefix;
-    Node* parent = nullptr;
-    std::size_t indexInParent = 0;
+    std::string pattern;
     std::string order; // sorts as the walk's pre-order: the parent's order, then this index, big-endian
-    std::atomic<State> state = State::Queued;
-    std::set<Node*, ByOrder>::iterator queuedAt; // valid while queued
-    bool queued = false; // guarded by m_mutex, as are dropped and queuedAt
-    bool dropped = false;
+    std::shared_ptr<const Ancestry> above;
 
+    std::atomic<State> state = State::Wanted;
     bool listed = false;
-    platform::DirId id;
     platform::DirListing listing;
-    Children children; // the subdirectories that are not excluded, in listing order
-    std::size_t passed = 0; // children the walk has gone past
+    std::vector<NodePtr> children; // the subdirectories wanted once it was listed
 };
 
-bool ReadAheadLister::ByOrder::operator()(const Node* left, const Node* right) const
+namespace
 {
-    return left->order < right->order;
+
+void AppendBigEndian(std::string& order, std::uint64_t value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        order.push_back(static_cast<char>((value >> shift) & 0xFF));
+    }
+}
+
+} // namespace
+
+bool ReadAheadLister::ByOrder::less(const Node& left, const Node& right)
+{
+    return left.order < right.order;
 }
 
 ReadAheadLister::ReadAheadLister(
@@ -78,102 +91,83 @@ ReadAheadLister::~ReadAheadLister()
     for (std::thread& worker : m_workers) {
         worker.join();
     }
-    std::unique_lock lock(m_mutex, std::defer_lock);
-    prune(m_root, lock);
 }
 
 void ReadAheadLister::work(platform::DirLister& lister)
 {
-    std::string pattern;
     std::unique_lock lock(m_mutex);
     for (;;) {
         ++m_idleWorkers;
-        m_workAvailable.wait(lock, [this] { return m_stopping || (!m_queued.empty() && m_ahead < m_maxAhead); });
+        m_workAvailable.wait(lock, [this] { return m_stopping || (!m_queue.empty() && m_ahead < m_maxAhead); });
         --m_idleWorkers;
         if (m_stopping) {
             return;
         }
-        // Publishing one listing and taking the next share one hold of the lock.
-        while (!m_stopping && !m_queued.empty() && m_ahead < m_maxAhead) {
-            Node* node = *m_queued.begin();
-            unqueue(node);
-            node->state.store(Node::State::Listing, std::memory_order_relaxed);
-            ++m_ahead;
-            pattern.assign(m_pattern);
-            lock.unlock();
+        const NodePtr node = *m_queue.begin(); // the walk's next
+        m_queue.erase(m_queue.begin());
+        node->state.store(Node::State::Listing, std::memory_order_relaxed);
+        ++m_ahead;
+        lock.unlock();
 
-            platform::DirListing listing;
-            const bool listed = lister.List(node->prefix, pattern, listing);
-            Children children = listed ? childrenOf(*node, listing) : Children{};
+        platform::DirListing listing;
+        const bool listed = lister.List(node->prefix, node->pattern, listing);
+        std::vector<NodePtr> children = listed ? childrenOf(*node, listing) : std::vector<NodePtr>{};
 
-            lock.lock();
-            if (node->dropped) {
-                --m_ahead;
-                const std::unique_ptr<Node> orphan(node);
-                continue;
-            }
-            node->id = listing.id;
-            node->listed = listed;
-            node->listing = std::move(listing);
-            if (listed) {
-                adopt(node, std::move(children));
-            }
-            node->state.store(Node::State::Ready, std::memory_order_release);
-            if (node == m_awaited) {
-                m_listingReady.notify_one();
-            }
+        lock.lock();
+        if (node->state.load(std::memory_order_relaxed) == Node::State::Dropped) {
+            releaseAheadLocked();
+            continue;
+        }
+        node->listed = listed;
+        node->listing = std::move(listing);
+        node->children = std::move(children);
+        want(node->children);
+        node->state.store(Node::State::Ready, std::memory_order_release);
+        if (node.get() == m_awaited) {
+            m_listingReady.notify_one();
         }
     }
 }
 
-ReadAheadLister::Children ReadAheadLister::childrenOf(const Node& node, const platform::DirListing& listing) const
+std::vector<ReadAheadLister::NodePtr> ReadAheadLister::childrenOf(
+    const Node& node, const platform::DirListing& listing) const
 {
-    Children children;
-    children.reserve(listing.subdirs.size());
+    // A directory that is one of its own ancestors is not entered by the walk; listing below it would
+    // never end.
+    for (const Ancestry* above = node.above.get(); above != nullptr; above = above->up.get()) {
+        if (above->id == listing.id) {
+            return {};
+        }
+    }
+    std::vector<NodePtr> children;
+    std::shared_ptr<const Ancestry> ancestry;
     for (std::uint32_t offset : listing.subdirs) {
-        // The same path text the walk builds and compares with the exclude entries.
+        // The same path text the walk builds and tests against the exclude entries.
         std::string prefix = node.prefix + platform::kPathSeparator + std::string(listing.name(offset));
-        if (std::find(m_excludeDirs.begin(), m_excludeDirs.end(), prefix) != m_excludeDirs.end()) {
+        if (IsExcluded(m_excludeDirs, prefix)) {
             continue;
         }
-        auto child = std::make_unique<Node>();
+        if (ancestry == nullptr) {
+            ancestry = std::make_shared<const Ancestry>(Ancestry{listing.id, node.above});
+        }
+        auto child = std::make_shared<Node>();
         child->prefix = std::move(prefix);
+        child->pattern = node.pattern;
+        child->order.reserve(node.order.size() + 4);
+        child->order.assign(node.order);
+        AppendBigEndian(child->order, children.size(), 4);
+        child->above = ancestry;
         children.push_back(std::move(child));
     }
     return children;
 }
 
-bool ReadAheadLister::reachesAncestor(const Node& node) const
+void ReadAheadLister::want(const std::vector<NodePtr>& children)
 {
-    for (const Node* above = node.parent; above != nullptr; above = above->parent) {
-        if (above->id == node.id) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void ReadAheadLister::adopt(Node* node, Children&& children)
-{
-    // A directory that is one of its own ancestors is not entered by the walk; listing below it would
-    // never end. Its ancestors cannot be freed meanwhile: that would drop it first, under the lock.
-    if (children.empty() || reachesAncestor(*node)) {
-        return;
-    }
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        Node* child = children[i].get();
-        child->parent = node;
-        child->indexInParent = i;
-        child->order.reserve(node->order.size() + 4);
-        child->order.assign(node->order);
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            child->order.push_back(static_cast<char>((i >> shift) & 0xFF));
-        }
-        child->queuedAt = m_queued.insert(child).first;
-        child->queued = true;
+    for (const NodePtr& child : children) {
+        m_queue.insert(m_queue.end(), child);
     }
     const std::size_t wakeUps = std::min(children.size(), m_idleWorkers);
-    node->children = std::move(children);
     for (std::size_t i = 0; i < wakeUps; ++i) {
         m_workAvailable.notify_one();
     }
@@ -181,40 +175,113 @@ void ReadAheadLister::adopt(Node* node, Children&& children)
 
 bool ReadAheadLister::List(const std::string& prefix, std::string_view pattern, platform::DirListing& out)
 {
-    Node* node = locate(prefix, pattern);
-    Node::State state = node->state.load(std::memory_order_acquire);
-    if (state == Node::State::Queued) {
+    NodePtr node;
+    if (const auto filed = m_index.find(prefix); filed != m_index.end() && filed->second->pattern == pattern) {
+        node = std::move(filed->second);
+        m_index.erase(filed);
+    }
+    Node::State state = node == nullptr ? Node::State::Wanted : node->state.load(std::memory_order_acquire);
+    if (state == Node::State::Wanted || state == Node::State::Listing) {
         std::unique_lock lock(m_mutex);
-        if (node->state.load(std::memory_order_relaxed) == Node::State::Queued) {
+        state = node == nullptr ? Node::State::Wanted : node->state.load(std::memory_order_relaxed);
+        if (state == Node::State::Wanted) {
             // Nobody has started it: waiting for a worker to get to it would only add a hand-over.
-            unqueue(node);
-            node->state.store(Node::State::Listing, std::memory_order_relaxed);
-            lock.unlock();
-            const bool listed = m_ownLister->List(prefix, pattern, out);
-            Children children = listed ? childrenOf(*node, out) : Children{};
-            lock.lock();
-            node->id = out.id;
-            node->listed = listed;
-            if (listed) {
-                adopt(node, std::move(children));
+            if (node == nullptr) {
+                node = std::make_shared<Node>(); // a search directory, the top of a tree of its own
+                node->prefix = prefix;
+                node->pattern = pattern;
+                AppendBigEndian(node->order, m_trees++, 8);
+            } else {
+                m_queue.erase(node);
             }
             node->state.store(Node::State::Taken, std::memory_order_relaxed);
-            m_current = node;
-            return listed;
+            lock.unlock();
+            node->listed = m_ownLister->List(prefix, pattern, out);
+            std::vector<NodePtr> children = node->listed ? childrenOf(*node, out) : std::vector<NodePtr>{};
+            lock.lock();
+            node->children = std::move(children);
+            want(node->children);
+            lock.unlock();
+            take(std::move(node));
+            return m_lastTaken->listed;
         }
-        state = node->state.load(std::memory_order_relaxed);
-    }
-    if (state == Node::State::Listing) {
-        std::unique_lock lock(m_mutex);
-        m_awaited = node;
-        m_listingReady.wait(lock, [node] { return node->state.load(std::memory_order_relaxed) == Node::State::Ready; });
+        m_awaited = node.get();
+        m_listingReady.wait(
+            lock, [&node] { return node->state.load(std::memory_order_relaxed) == Node::State::Ready; });
         m_awaited = nullptr;
     }
     releaseAhead();
     out = std::move(node->listing);
     node->state.store(Node::State::Taken, std::memory_order_relaxed);
-    m_current = node;
-    return node->listed;
+    take(std::move(node));
+    return m_lastTaken->listed;
+}
+
+void ReadAheadLister::take(NodePtr node)
+{
+    // The children of the directory taken before are the walk's to find in the index by now.
+    if (m_lastTaken != nullptr) {
+        m_lastTaken->children.clear();
+    }
+    for (const NodePtr& child : node->children) {
+        const auto [at, added] = m_index.try_emplace(child->prefix, child);
+        if (!added) {
+            // Left over from an earlier search directory's walk: this one is newer.
+            drop(*at->second);
+            m_index.erase(at);
+            m_index.emplace(child->prefix, child);
+        }
+    }
+    m_lastTaken = std::move(node);
+}
+
+void ReadAheadLister::SkipBelow(const std::string& prefix)
+{
+    if (m_lastTaken == nullptr || m_lastTaken->prefix != prefix) {
+        return;
+    }
+    for (const NodePtr& child : m_lastTaken->children) {
+        unfile(*child);
+        drop(*child);
+    }
+}
+
+void ReadAheadLister::unfile(const Node& node)
+{
+    const auto filed = m_index.find(node.prefix);
+    if (filed != m_index.end() && filed->second.get() == &node) {
+        m_index.erase(filed);
+    }
+}
+
+void ReadAheadLister::drop(Node& node)
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<Node*> below = {&node};
+    while (!below.empty()) {
+        Node* dropped = below.back();
+        below.pop_back();
+        switch (dropped->state.load(std::memory_order_acquire)) {
+        case Node::State::Wanted:
+            if (const auto queued = m_queue.find(dropped); queued != m_queue.end()) {
+                m_queue.erase(queued);
+            }
+            break;
+        case Node::State::Listing: // the worker reading it gives its room back when it is done
+            break;
+        case Node::State::Ready:
+            dropped->listing = {};
+            releaseAheadLocked();
+            for (const NodePtr& child : dropped->children) {
+                below.push_back(child.get());
+            }
+            break;
+        case Node::State::Taken:
+        case Node::State::Dropped:
+            continue;
+        }
+        dropped->state.store(Node::State::Dropped, std::memory_order_relaxed);
+    }
 }
 
 void ReadAheadLister::releaseAhead()
@@ -228,109 +295,10 @@ void ReadAheadLister::releaseAhead()
     }
 }
 
-ReadAheadLister::Node* ReadAheadLister::locate(const std::string& prefix, std::string_view pattern)
-{
-    if (m_root != nullptr && pattern == m_pattern) {
-        // The walk goes on in pre-order: the next directory is a child of the last one taken or of one
-        // of its ancestors, the first such child it has not gone past.
-        for (Node* above = m_current; above != nullptr; above = above->parent) {
-            const std::string& parentPrefix = above->prefix;
-            if (prefix.size() <= parentPrefix.size() || prefix[parentPrefix.size()] != platform::kPathSeparator
-                || prefix.compare(0, parentPrefix.size(), parentPrefix) != 0) {
-                continue;
-            }
-            for (std::size_t i = above->passed; i < above->children.size(); ++i) {
-                Node* child = above->children[i].get();
-                if (child != nullptr && child->prefix == prefix) {
-                    passTo(child);
-                    return child;
-                }
-            }
-            break;
-        }
-    }
-    // A new tree: the next search directory, or a walk that went its own way.
-    std::unique_lock lock(m_mutex, std::defer_lock);
-    prune(m_root, lock);
-    m_current = nullptr;
-    if (!lock.owns_lock()) {
-        lock.lock(); // workers read the pattern
-    }
-    m_pattern.assign(pattern);
-    m_root = std::make_unique<Node>();
-    m_root->prefix = prefix;
-    return m_root.get();
-}
-
-void ReadAheadLister::passTo(Node* node)
-{
-    // Everything between the last directory taken and this one in pre-order was passed over: the
-    // rest of the subtrees the walk has left, and the subtrees of directories it did not enter.
-    std::unique_lock lock(m_mutex, std::defer_lock);
-    Node* parent = node->parent;
-    for (Node* left = m_current; left != parent;) {
-        Node* above = left->parent;
-        above->passed = left->indexInParent + 1;
-        prune(above->children[left->indexInParent], lock);
-        left = above;
-    }
-    for (std::size_t i = parent->passed; i < node->indexInParent; ++i) {
-        prune(parent->children[i], lock);
-    }
-    parent->passed = node->indexInParent;
-}
-
-void ReadAheadLister::prune(std::unique_ptr<Node>& slot, std::unique_lock<std::mutex>& lock)
-{
-    Node* node = slot.get();
-    if (node == nullptr) {
-        return;
-    }
-    switch (node->state.load(std::memory_order_acquire)) {
-    case Node::State::Queued:
-    case Node::State::Listing:
-        if (!lock.owns_lock()) {
-            lock.lock();
-        }
-        if (node->state.load(std::memory_order_relaxed) == Node::State::Queued) {
-            unqueue(node);
-            break;
-        }
-        if (node->state.load(std::memory_order_relaxed) == Node::State::Listing) {
-            node->dropped = true;
-            static_cast<void>(slot.release()); // the worker listing it frees it when it is done
-            return;
-        }
-        releaseAheadLocked();
-        break;
-    case Node::State::Ready:
-        if (lock.owns_lock()) {
-            releaseAheadLocked();
-        } else {
-            releaseAhead();
-        }
-        break;
-    case Node::State::Taken:
-        break;
-    }
-    for (std::unique_ptr<Node>& child : node->children) {
-        prune(child, lock);
-    }
-    slot.reset();
-}
-
 void ReadAheadLister::releaseAheadLocked()
 {
     if (m_ahead.fetch_sub(1) == m_maxAhead) {
         m_workAvailable.notify_one();
-    }
-}
-
-void ReadAheadLister::unqueue(Node* node)
-{
-    if (node->queued) { // a search directory's own node never is
-        m_queued.erase(node->queuedAt);
-        node->queued = false;
     }
 }
 

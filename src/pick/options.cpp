@@ -92,12 +92,6 @@ std::optional<std::string> commandLineDir(std::string_view option, std::string_v
 // 2^64: a budget's byte count must be below it to be held by the count the summary shows.
 constexpr double kByteCountLimit = 18446744073709551616.0;
 
-// A name with a control character would put a line break or a terminal command into a file name.
-bool holdsControlCharacter(std::string_view name)
-{
-    return std::ranges::any_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
-
 bool takesValue(std::string_view option)
 {
     constexpr std::string_view kValueOptions[]
@@ -177,7 +171,7 @@ Refusal apply(PickOptions& options, std::string_view option, std::string_view va
         if (auto error = once(options.listName)) {
             return error;
         }
-        if (CheckListName(value) != ListNameVerdict::Keep || holdsControlCharacter(value)) {
+        if (CheckListName(value) != ListNameVerdict::Keep) {
             return usage("--name takes a list name without path, extension or control characters, not \""
                 + std::string(value) + "\"");
         }

@@ -309,7 +309,8 @@ int RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     } else if (options.outputFile == "-") {
         done = writeStandardOutput(PlaylistText(playlist));
     } else if (options.outputFile) {
-        done = platform::WriteFileWhole(*options.outputFile, PlaylistText(playlist));
+        done = platform::WriteFileWhole(
+            *options.outputFile, PlaylistText(playlist), platform::WriteMode::ReplaceOrStream);
         summary.playlist = *options.outputFile;
     } else {
         done = WritePlayList(playlist, listName);

@@ -42,6 +42,11 @@ public:
     // `prefix` is a directory path without trailing separator ("" and "D:" name roots). False when
     // the directory cannot be opened or lies on a pseudo file system.
     virtual bool List(const std::string& prefix, std::string_view pattern, DirListing& out) = 0;
+
+    // Told by a walk that it will not enter the subdirectories of `prefix`, the directory it listed
+    // last (it had reached that directory before, through a link): a lister that reads ahead stops
+    // reading below it.
+    virtual void SkipBelow(const std::string& prefix) { static_cast<void>(prefix); }
 };
 
 // The lister over the operating system's own calls.

@@ -95,6 +95,11 @@ struct SystemDirLister::State
 
     int open(const std::string& prefix)
     {
+        // No file system name holds a NUL: such a path (a damaged set file's) names no directory,
+        // where the system would read it only up to the NUL.
+        if (prefix.find('\0') != std::string::npos) {
+            return -1;
+        }
         while (!held.empty() && !isBelow(prefix, held.back().prefix)) {
             drop();
         }
@@ -103,7 +108,9 @@ struct SystemDirLister::State
         if (held.empty() || prefix.size() >= PATH_MAX) {
             return ::open(prefix.empty() ? "/" : prefix.c_str(), kOpenFlags);
         }
-        return ::openat(held.back().fd, prefix.c_str() + held.back().prefix.size() + 1, kOpenFlags);
+        // Repeated separators count as one, as in the whole path: "a//b" is "b" below "a", never "/b".
+        const std::size_t below = prefix.find_first_not_of('/', held.back().prefix.size());
+        return ::openat(held.back().fd, prefix.c_str() + below, kOpenFlags);
     }
 
     void hold(const std::string& prefix, UniqueFd& closer)

@@ -31,14 +31,13 @@ bool directoryId(const std::string& dir, DirId& id)
     return true;
 }
 
-// Left out besides hidden and system entries: names starting with "." (hidden by convention, and
-// the "._name.mp3" companions macOS leaves on FAT sticks are no music), names with "?" (Windows
-// allows none, so the name has no form in the ANSI code page and could not be opened), and names
-// that could not stand on one line.
+// Left out besides hidden and system entries: "." and "..", names with "?" (Windows allows none, so
+// the name has no form in the ANSI code page and could not be opened), and names that could not
+// stand on one line. A leading dot hides nothing here: on Windows only the attributes do.
 bool isBrowsable(const WIN32_FIND_DATAA& found)
 {
     const std::string_view name(found.cFileName);
-    return (found.dwFileAttributes & kLeftOut) == 0 && !name.empty() && name.front() != '.'
+    return (found.dwFileAttributes & kLeftOut) == 0 && !name.empty() && name != "." && name != ".."
         && name.find('?') == std::string_view::npos && FitsOnOneLine(name);
 }
 

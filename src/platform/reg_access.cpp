@@ -17,6 +17,8 @@ constexpr std::uint32_t kTypeDword = 4;
 std::string dataToText(std::uint32_t type, const unsigned char* data, std::uint32_t size)
 {
     if (type == kTypeDword) {
+        // A DWORD stored with fewer than 4 bytes is malformed: it reads as the bytes it has, zero-padded,
+        // never with the buffer's blanks behind them. Bytes past the fourth are ignored.
         std::uint32_t number = 0;
         for (std::uint32_t i = 0; i < 4 && i < size; ++i) {
             number |= static_cast<std::uint32_t>(data[i]) << (8 * i);

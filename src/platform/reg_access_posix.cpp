@@ -4,9 +4,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace vantoli::RegAccess
 {
@@ -39,30 +42,108 @@ std::string homeFolder()
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-// XDG_DESKTOP_DIR from user-dirs.dirs: a quoted absolute path, or one that starts with $HOME.
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view withoutLeadingBlanks(std::string_view text)
+{
+    return text.substr(std::min(text.find_first_not_of(kBlanks), text.size()));
+}
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The length of "$HOME" or "${HOME}" at the start of `text`, or 0 ("$HOMES" is another variable).
+std::size_t homeReference(std::string_view text)
+{
+    if (text.starts_with("${HOME}")) {
+        return 7;
+    }
+    return text.starts_with("$HOME") && (text.size() == 5 || !isNameChar(text[5])) ? 5 : 0;
+}
+
+// The value of a line `XDG_DESKTOP_DIR=word` (or `export XDG_DESKTOP_DIR=word`), as sh would assign
+// it, for the part of sh that a user-dirs.dirs needs: quotes, backslashes, and "$HOME" or "${HOME}".
+// Nothing else is expanded and nothing is run: any other "$" and "`" stay as they are. Nothing when
+// the line is no such assignment, continues on the next line, or would do more than assign.
+std::optional<std::string> desktopAssignment(std::string_view line, const std::string& home)
+{
+    line = withoutLeadingBlanks(line);
+    if (line.starts_with("export ") || line.starts_with("export\t")) {
+        line = withoutLeadingBlanks(line.substr(6));
+    }
+    constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
+    if (!line.starts_with(kKey)) {
+        return std::nullopt;
+    }
+    std::string value;
+    char quote = 0;
+    std::size_t i = kKey.size();
+    while (i < line.size() && (quote != 0 || kBlanks.find(line[i]) == std::string_view::npos)) {
+        const char c = line[i];
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (quote == '\'') {
+            if (c == '\'') {
+                quote = 0;
+            } else {
+                value.push_back(c);
+            }
+            ++i;
+        } else if (const std::size_t length = homeReference(line.substr(i))) {
+            value += home;
+            i += length;
+        } else if (quote == '"') {
+            if (c == '"') {
+                quote = 0;
+            } else if (c == '\\' && std::string_view("\"$\\`").find(next) != std::string_view::npos) {
+                value.push_back(next);
+                ++i;
+            } else {
+                value.push_back(c);
+            }
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            ++i;
+        } else if (c == '\\') {
+            if (i + 1 == line.size()) {
+                return std::nullopt;
+            }
+            value.push_back(next);
+            i += 2;
+        } else if (std::string_view("|&;<>()").find(c) != std::string_view::npos) {
+            return std::nullopt;
+        } else {
+            value.push_back(c);
+            ++i;
+        }
+    }
+    const std::size_t rest = line.find_first_not_of(kBlanks, i);
+    if (quote != 0 || (rest != std::string_view::npos && line[rest] != '#')) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// XDG_DESKTOP_DIR from user-dirs.dirs, read as xdg-user-dir reads it by sourcing the file with sh:
+// the last assignment wins. A value that is not an absolute path gives ~/Desktop.
 std::string desktopFolder()
 {
     const std::string home = homeFolder();
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const std::string config = (configHome != nullptr && *configHome == '/') ? configHome : home + "/.config";
+    std::string folder;
     if (const auto dirs = platform::ReadFileWhole(config + "/user-dirs.dirs")) {
         std::istringstream lines(*dirs);
         std::string line;
-        constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";
         while (std::getline(lines, line)) {
-            if (line.rfind(kKey, 0) != 0 || line.size() < kKey.size() + 1 || line.back() != '"') {
-                continue;
-            }
-            std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
-            if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
-                return home + value.substr(5);
-            }
-            if (value.rfind('/', 0) == 0) {
-                return value;
+            if (std::optional<std::string> value = desktopAssignment(line, home)) {
+                folder = std::move(*value);
             }
         }
     }
-    return home + "/Desktop";
+    return folder.starts_with('/') ? folder : home + "/Desktop";
 }
 
 class StandInBackend : public Backend

@@ -1,5 +1,5 @@
 #include "windows/form1.h"
-#include "sets/set_file.h"
+#include "windows/control_tables.h"
 #include "windows/dir_browser.h"
 #include "windows/fit_width_delegate.h"
 #include "windows/string_list_model.h"
@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,55 +24,44 @@ namespace vantoli
 namespace
 {
 
-constexpr char kSessionFile[] = "session.vtl";
+const QSize kDesignedSize(twipsToPixels(kForm1Client.width), twipsToPixels(kForm1Client.height));
 
-const QSize kDesignedSize(twipsToPixels(8064), twipsToPixels(6492));
-
-template <typename Control> Control* place(QWidget* window, const char* name, int left, int top, int width, int height)
+QString latin1(std::string_view text)
 {
-    auto* control = new Control(window);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(twipsRect(left, top, width, height));
-    return control;
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QPushButton* button(QWidget* window, const char* name, const char* caption, const char* toolTip, int left, int top,
-    int width, int height)
+QListView* listBox(QWidget* window, StringListModel* model)
 {
-    auto* control = place<QPushButton>(window, name, left, top, width, height);
-    control->setText(QString::fromLatin1(caption));
-    control->setToolTip(QString::fromLatin1(toolTip));
-    control->setAutoDefault(false);
-    return control;
-}
-
-QLabel* label(QWidget* window, const char* name, const char* caption, int left, int top, int width, int height)
-{
-    auto* control = place<QLabel>(window, name, left, top, width, height);
-    control->setText(QString::fromLatin1(caption));
-    return control;
-}
-
-QListView* listBox(QWidget* window, const char* name, StringListModel* model, const char* toolTip, int left, int top,
-    int width, int height)
-{
-    auto* control = place<QListView>(window, name, left, top, width, height);
+    auto* control = new QListView(window);
     control->setModel(model);
     // A long path keeps its start and its last names in view.
     control->setItemDelegate(new FitWidthDelegate(control));
     control->setTextElideMode(Qt::ElideMiddle);
-    control->setToolTip(QString::fromLatin1(toolTip));
     control->setSelectionMode(QAbstractItemView::SingleSelection);
     control->setUniformItemSizes(true); // a playlist of 100,000 entries is laid out at once
     control->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return control;
 }
 
-QLineEdit* textBox(QWidget* window, const char* name, const char* text, int left, int top, int width, int height)
+QLineEdit* textBox(QWidget* window)
 {
-    auto* control = place<QLineEdit>(window, name, left, top, width, height);
+    auto* control = new QLineEdit(window);
     control->setMaxLength(std::numeric_limits<int>::max());
-    control->setText(QString::fromLatin1(text));
+    return control;
+}
+
+QComboBox* budgetBox(QWidget* window)
+{
+    auto* control = new QComboBox(window);
+    control->setEditable(true);
+    control->setCompleter(nullptr); // typing "1" must stay "1", not become "16"
+    control->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string_view choice : kBudgetChoices) {
+        control->addItem(latin1(choice));
+    }
+    control->setCurrentIndex(kPresetBudgetChoice);
+    control->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     return control;
 }
 
@@ -82,70 +72,92 @@ Form1::Form1(QWidget* parent)
     , m_searchDirs(new StringListModel(this))
     , m_excludeDirs(new StringListModel(this))
     , m_playlist(new StringListModel(this))
-    , m_random(platform::FreshSeed())
+    , m_rules(std::make_shared<Form1Rules>(static_cast<FrontEnd&>(*this), SessionPathAtStart()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Vantoli v1.3"));
     setWindowIcon(QIcon(QStringLiteral(":/vantoli/icon.png")));
-    // The layout was drawn for an 8 pt sans serif; wider desktop fonts would cut captions short.
-    // Arial names it on Windows, and fontconfig gives its metric twin elsewhere.
-    setFont(QFont(QStringLiteral("Arial"), 8));
+    // Arial names the table's font on Windows, and fontconfig gives its metric twin elsewhere.
+    setFont(QFont(latin1(kControlFont.family), static_cast<int>(kControlFont.points)));
     resize(kDesignedSize);
     createControls();
     openCurrentDirectory();
     connectEvents();
-    Form_Load();
+    m_rules->Form_Load();
     Drive1->setFocus();
 }
 
 Form1::~Form1() = default;
 
-// The control table, in tab order.
+// Every control of the table, in its place; the focus moves through them in the table's tab order.
 void Form1::createControls()
 {
-    Drive1 = place<QComboBox>(this, "Drive1", 120, 120, 1572, 288);
-    Drive1->setToolTip(QStringLiteral("Change Search Drive"));
-    Dir2 = place<DirBrowser>(this, "Dir2", 120, 480, 1572, 2664);
-    Dir2->setToolTip(QStringLiteral("Change Search Directory"));
-    AddDir = button(this, "AddDir", "Add", "Add Directory to Search List", 1920, 960, 972, 372);
-    RemoveDir = button(this, "RemoveDir", "Remove", "Remove Directory from Seach List", 1920, 1440, 972, 372);
-
-    Combo1 = place<QComboBox>(this, "Combo1", 3840, 3600, 732, 288);
-    Combo1->setToolTip(QStringLiteral("Playlist Size"));
-    Combo1->setEditable(true);
-    Combo1->setCompleter(nullptr); // typing "1" must stay "1", not become "16"
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->addItems({QStringLiteral("64"), QStringLiteral("32"), QStringLiteral("16")});
-    Combo1->setCurrentIndex(1);
-    Combo1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-
-    PickEm = button(this, "PickEm", "Pick 'Em", "Generate the Playlist", 5160, 3360, 1092, 612);
-    SearchDirList
-        = listBox(this, "SearchDirList", m_searchDirs, "List of Directories to Search", 3000, 840, 4812, 1008);
-    List1 = listBox(this, "List1", m_playlist, "Current Playlist", 120, 4080, 7692, 1968);
-    Label1 = label(this, "Label1", "Random playlists", 5880, 120, 1932, 372);
-    Label2 = label(this, "Label2", "MB", 4680, 3600, 372, 252);
-    Label3 = label(this, "Label3", "Directories to Seach:", 3000, 600, 1572, 252);
-    P = label(this, "P", "Playlist:", 120, 3840, 612, 252);
-    Label5 = label(this, "Label5", "Directories to Exclude", 3000, 1920, 1812, 252);
-    ExcludeDirList
-        = listBox(this, "ExcludeDirList", m_excludeDirs, "List of Directories to Exclude", 3000, 2160, 4812, 1008);
-    AddExcludeDir = button(this, "AddExcludeDir", "Add", "Add Exclusion", 1920, 2280, 972, 372);
-    RemoveExcludeDir = button(this, "RemoveExcludeDir", "Remove", "Remove Exclusion", 1920, 2760, 972, 372);
-    finalSize = textBox(this, "finalSize", "0", 1080, 6120, 1092, 288);
-    Label4 = label(this, "Label4", "Total Size:", 240, 6120, 972, 252);
-    LoadSet = button(this, "LoadSet", "Load Set", "", 1920, 120, 1092, 372);
-    SaveSet = button(this, "SaveSet", "Save Set", "", 3120, 120, 1092, 372);
-    ClearSet = button(this, "ClearSet", "Clear Set", "", 4320, 120, 1092, 372);
-    ListName = textBox(this, "ListName", "vantoli", 1080, 3600, 2292, 288);
-    Label6 = label(this, "Label6", "List Name (.m3u)", 1080, 3360, 1932, 252);
-    Label7 = label(this, "Label7", "List Size", 3840, 3360, 732, 252);
-
-    QWidget* const tabOrder[] = {Drive1, Dir2, AddDir, RemoveDir, Combo1, PickEm, SearchDirList, List1, ExcludeDirList,
-        AddExcludeDir, RemoveExcludeDir, finalSize, LoadSet, SaveSet, ClearSet, ListName};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    for (const ControlSpec& spec : Form1Controls()) {
+        QWidget* control = nullptr;
+        switch (spec.kind) {
+        case ControlKind::DriveList:
+            control = Drive1 = new QComboBox(this);
+            break;
+        case ControlKind::DirList:
+            control = Dir2 = new DirBrowser(this);
+            break;
+        case ControlKind::ComboBox:
+            control = Combo1 = budgetBox(this);
+            break;
+        case ControlKind::Button: {
+            auto* button = new QPushButton(latin1(spec.caption), this);
+            button->setAutoDefault(false);
+            control = button;
+            break;
+        }
+        case ControlKind::ListBox:
+            control = listBox(this,
+                spec.name == "SearchDirList" ? m_searchDirs
+                    : spec.name == "List1"   ? m_playlist
+                                             : m_excludeDirs);
+            break;
+        case ControlKind::TextBox: {
+            auto* text = textBox(this);
+            text->setText(latin1(spec.caption));
+            control = text;
+            break;
+        }
+        case ControlKind::Label:
+        case ControlKind::Frame:
+        case ControlKind::Picture:
+            control = new QLabel(latin1(spec.caption), this);
+            break;
+        }
+        control->setObjectName(latin1(spec.name));
+        control->setGeometry(twipsRect(spec.place.left, spec.place.top, spec.place.width, spec.place.height));
+        if (!spec.toolTip.empty()) {
+            control->setToolTip(latin1(spec.toolTip));
+        }
+        if (spec.tabIndex >= 0) {
+            tabOrder.emplace_back(spec.tabIndex, control);
+        }
     }
+    std::sort(tabOrder.begin(), tabOrder.end());
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    }
+    const auto named = [this]<typename Control>(Control*& member, const char* name) {
+        member = findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    };
+    named(AddDir, "AddDir");
+    named(RemoveDir, "RemoveDir");
+    named(PickEm, "PickEm");
+    named(SearchDirList, "SearchDirList");
+    named(List1, "List1");
+    named(ExcludeDirList, "ExcludeDirList");
+    named(AddExcludeDir, "AddExcludeDir");
+    named(RemoveExcludeDir, "RemoveExcludeDir");
+    named(finalSize, "finalSize");
+    named(LoadSet, "LoadSet");
+    named(SaveSet, "SaveSet");
+    named(ClearSet, "ClearSet");
+    named(ListName, "ListName");
 }
 
 void Form1::connectEvents()
@@ -153,23 +165,17 @@ void Form1::connectEvents()
     connect(PickEm, &QPushButton::clicked, this, &Form1::PickEm_Click);
     connect(LoadSet, &QPushButton::clicked, this, &Form1::LoadSet_Click);
     connect(SaveSet, &QPushButton::clicked, this, &Form1::SaveSet_Click);
-    connect(ClearSet, &QPushButton::clicked, this, &Form1::ClearSet_Click);
-    connect(AddDir, &QPushButton::clicked, this, &Form1::AddDir_Click);
+    connect(ClearSet, &QPushButton::clicked, this, [this] { m_rules->ClearSet_Click(); });
+    connect(AddDir, &QPushButton::clicked, this, [this] { m_rules->AddDir_Click(Dir2->highlightedPath()); });
     connect(RemoveDir, &QPushButton::clicked, this, &Form1::RemoveDir_Click);
-    connect(AddExcludeDir, &QPushButton::clicked, this, &Form1::AddExcludeDir_Click);
+    connect(
+        AddExcludeDir, &QPushButton::clicked, this, [this] { m_rules->AddExcludeDir_Click(Dir2->highlightedPath()); });
     connect(RemoveExcludeDir, &QPushButton::clicked, this, &Form1::RemoveExcludeDir_Click);
     connect(Drive1, &QComboBox::currentIndexChanged, this, &Form1::Drive1_Change);
     connect(Dir2, &DirBrowser::characterKey, this, &Form1::Dir2_KeyPress);
     ListName->installEventFilter(this);
-}
-
-void Form1::Form_Load()
-{
-    StringList searchDirs;
-    StringList excludeDirs;
-    LoadSetFile(kSessionFile, searchDirs, excludeDirs);
-    m_searchDirs->assign(std::move(searchDirs));
-    m_excludeDirs->assign(std::move(excludeDirs));
+    // A logout may end the program without a close.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_rules->SessionEnding(); });
 }
 
 // In the normal state the window keeps its designed size; maximized and minimized it is left alone.
@@ -179,11 +185,6 @@ void Form1::Form_Resize()
         && size() != kDesignedSize) {
         resize(kDesignedSize);
     }
-}
-
-void Form1::Form_Unload()
-{
-    SaveSetFile(kSessionFile, m_searchDirs->items(), m_excludeDirs->items());
 }
 
 // Centred on the screen when it first opens, frame included.
@@ -212,8 +213,7 @@ void Form1::resizeEvent(QResizeEvent* event)
 // A close during a walk ends the walk at its next pass of the event pump: no fill, no playlist file.
 void Form1::closeEvent(QCloseEvent* event)
 {
-    Form_Unload();
-    m_closing = true;
+    m_rules->Form_Unload();
     event->accept();
 }
 

@@ -1,8 +1,3 @@
-#include "generation/list_name.h"
-#include "generation/playlist_file.h"
-#include "generation/random_pick.h"
-#include "generation/walk_lister.h"
-#include "platform/file_info.h"
 #include "windows/form1.h"
 #include "windows/message_box.h"
 #include "windows/string_list_model.h"
@@ -18,70 +13,27 @@
 namespace vantoli
 {
 
-// A press while a walk yields to window events is ignored: one run at a time.
+namespace
+{
+
+QString utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+// The run holds the rules, which outlive the window if a close during the walk deletes it.
 void Form1::PickEm_Click()
 {
-    if (m_walking) {
-        return;
-    }
-    m_playlist->clear();
-    RandomPick();
-}
-
-void Form1::RandomPick()
-{
-    PickRun run;
-    run.searchDirs = m_searchDirs->items();
-    run.excludeDirs = m_excludeDirs->items();
-
-    // The window may be closed, and deleted, while the walk lets events run.
-    const QPointer<Form1> window(this);
-    PickHooks hooks;
-    hooks.setCaption = [this](std::string_view caption) {
-        PickEm->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-    };
-    hooks.pumpEvents = [this, window] {
-        if (m_pumpObserver) {
-            m_pumpObserver();
-        }
-        QCoreApplication::processEvents();
-        return !window.isNull() && !m_closing;
-    };
-    hooks.budgetText = [this] { return Combo1->currentText().toStdString(); };
-    hooks.sizeOf = platform::ReadableFileLength;
-
-    m_walking = true;
-    bool finished = false;
-    {
-        const auto lister = MakeWalkLister(run.excludeDirs);
-        finished = vantoli::RandomPick(run, statusStep, hooks, m_random, *lister);
-    }
-    if (window.isNull()) {
-        return;
-    }
-    m_walking = false;
-    if (!finished) {
-        return;
-    }
-    m_playlist->assign(std::move(run.playlist));
-    finalSize->setText(QString::number(run.total));
-    WritePlayList();
-}
-
-void Form1::WritePlayList()
-{
-    vantoli::WritePlayList(m_playlist->items(), QFile::encodeName(ListName->text()).toStdString());
+    const std::shared_ptr<Form1Rules> rules = m_rules;
+    rules->PickEm_Click();
 }
 
 void Form1::ListName_LostFocus()
 {
-    const ListNameVerdict verdict = CheckListName(QFile::encodeName(ListName->text()).toStdString());
-    if (verdict == ListNameVerdict::RefuseAndReset) {
-        MessageBox::critical(
-            this, QString::fromLatin1(kInvalidListNameTitle), QString::fromLatin1(kInvalidListNamePrompt));
-    }
-    if (verdict != ListNameVerdict::Keep) {
-        ListName->setText(QString::fromLatin1(kDefaultListName));
+    if (const std::optional<std::string> replacement = m_rules->ListName_LostFocus(listNameText())) {
+        ListName->setText(QFile::decodeName(QByteArray::fromStdString(*replacement)));
     }
 }
 
@@ -96,6 +48,47 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::showMessage(std::string_view title, std::string_view prompt)
+{
+    MessageBox::critical(this, utf8(title), utf8(prompt));
+}
+
+bool Form1::pumpEvents()
+{
+    if (m_pumpObserver) {
+        m_pumpObserver();
+    }
+    // The window may be closed, and deleted, while events run.
+    const QPointer<Form1> window(this);
+    QCoreApplication::processEvents();
+    return !window.isNull();
+}
+
+void Form1::showPickEmCaption(std::string_view caption)
+{
+    PickEm->setText(utf8(caption));
+}
+
+void Form1::showPlaylist(const StringList& playlist)
+{
+    m_playlist->assign(playlist);
+}
+
+void Form1::showTotal(std::string_view total)
+{
+    finalSize->setText(utf8(total));
+}
+
+std::string Form1::budgetText()
+{
+    return Combo1->currentText().toStdString();
+}
+
+std::string Form1::listNameText()
+{
+    return QFile::encodeName(ListName->text()).toStdString();
 }
 
 } // namespace vantoli

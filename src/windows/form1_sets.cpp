@@ -1,16 +1,13 @@
 #include "platform/browsable_drives.h"
-#include "platform/path_rules.h"
-#include "sets/set_file.h"
+#include "windows/browser_rules.h"
 #include "windows/dir_browser.h"
+#include "windows/file_dialog.h"
 #include "windows/form1.h"
 #include "windows/string_list_model.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QListView>
-
-#include <filesystem>
-#include <system_error>
 
 namespace vantoli
 {
@@ -20,85 +17,60 @@ namespace
 
 constexpr int kDrivePathRole = Qt::UserRole;
 
-std::string currentDirectory()
-{
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    return error ? std::string() : current.string();
-}
-
 std::string drivePath(const QComboBox* drives, int index)
 {
     return drives->itemData(index, kDrivePathRole).toByteArray().toStdString();
 }
 
-// The selected row of a list box, or -1: its selection, not its current index, which Qt moves on
-// by itself after a removal.
+StringList drivesOf(const QComboBox* drives)
+{
+    StringList paths;
+    for (int i = 0; i < drives->count(); ++i) {
+        paths.push_back(drivePath(drives, i));
+    }
+    return paths;
+}
+
 int selectedRow(const QListView* list)
 {
+    // Its selection, not its current index, which Qt moves on by itself after a removal.
     const QModelIndexList selected = list->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
-void removeSelected(QListView* list, StringListModel* model)
-{
-    const int row = selectedRow(list);
-    if (row < 0) {
-        return;
-    }
-    model->removeAt(row);
-    list->clearSelection();
-}
-
-void addDirectory(StringListModel* model, const std::string& dir)
-{
-    // A set file holds one entry a line.
-    if (!dir.empty() && platform::FitsOnOneLine(dir)) {
-        model->append(dir);
-    }
-}
-
 } // namespace
 
-// The drive list and the browser start at the process's current directory.
 void Form1::openCurrentDirectory()
 {
     const StringList drives = platform::BrowsableDrives();
+    const QSignalBlocker quiet(Drive1); // the drive change rule is for the user's changes
     for (const std::string& drive : drives) {
         Drive1->addItem(QFile::decodeName(QByteArray::fromStdString(drive)), QByteArray::fromStdString(drive));
     }
-    const std::string current = currentDirectory();
-    Drive1->setCurrentIndex(Drive1->findData(QByteArray::fromStdString(platform::DriveOf(current, drives))));
-    if (!Dir2->open(current) && Drive1->currentIndex() >= 0) {
-        Dir2->open(drivePath(Drive1, Drive1->currentIndex()));
-    }
-}
-
-void Form1::ClearSet_Click()
-{
-    m_searchDirs->clear();
-    m_excludeDirs->clear();
+    const std::string drive = OpenBrowserAtStart([this](const std::string& dir) { return Dir2->open(dir); }, drives);
+    Drive1->setCurrentIndex(Drive1->findData(QByteArray::fromStdString(drive)));
 }
 
 void Form1::LoadSet_Click()
 {
-    const std::optional<std::string> path = CommonDialog1.showOpen(this);
-    if (!path) {
-        return;
-    }
-    StringList searchDirs = m_searchDirs->items();
-    StringList excludeDirs = m_excludeDirs->items();
-    if (LoadSetFile(*path, searchDirs, excludeDirs) != SetLoad::Missing) {
-        m_searchDirs->assign(std::move(searchDirs));
-        m_excludeDirs->assign(std::move(excludeDirs));
-    }
+    m_rules->LoadSet_Click();
 }
 
 void Form1::SaveSet_Click()
 {
-    if (const std::optional<std::string> path = CommonDialog1.showSave(this)) {
-        SaveSetFile(*path, m_searchDirs->items(), m_excludeDirs->items());
-    }
+    m_rules->SaveSet_Click();
+}
+
+void Form1::RemoveDir_Click()
+{
+    m_rules->RemoveDir_Click(selectedRow(SearchDirList));
+    SearchDirList->clearSelection();
+}
+
+void Form1::RemoveExcludeDir_Click()
+{
+    m_rules->RemoveExcludeDir_Click(selectedRow(ExcludeDirList));
+    ExcludeDirList->clearSelection();
 }
 
 // Every key that types a character opens the highlighted entry; a directory that cannot be opened
@@ -108,43 +80,28 @@ void Form1::Dir2_KeyPress(int)
     Dir2->open(Dir2->highlightedPath());
 }
 
-// The browser opens the selected drive at the current directory when that lies on it, else at the
-// drive's top; a drive that cannot be opened leaves the browser where it was.
 void Form1::Drive1_Change()
 {
     if (Drive1->currentIndex() < 0) {
         return;
     }
-    const std::string drive = drivePath(Drive1, Drive1->currentIndex());
-    const std::string current = currentDirectory();
-    StringList drives;
-    for (int i = 0; i < Drive1->count(); ++i) {
-        drives.push_back(drivePath(Drive1, i));
+    OpenBrowserOnDrive([this](const std::string& dir) { return Dir2->open(dir); },
+        drivePath(Drive1, Drive1->currentIndex()), drivesOf(Drive1));
+}
+
+std::optional<std::string> Form1::askForSetFile(const SetFileDialog& dialog)
+{
+    return FileDialog::show(this, dialog);
+}
+
+void Form1::showDirectorySet(const DirectorySet& set)
+{
+    if (m_searchDirs->items() != set.searchDirs) {
+        m_searchDirs->assign(set.searchDirs);
     }
-    if (platform::DriveOf(current, drives) == drive && Dir2->open(current)) {
-        return;
+    if (m_excludeDirs->items() != set.excludeDirs) {
+        m_excludeDirs->assign(set.excludeDirs);
     }
-    Dir2->open(drive);
-}
-
-void Form1::AddDir_Click()
-{
-    addDirectory(m_searchDirs, Dir2->highlightedPath());
-}
-
-void Form1::RemoveDir_Click()
-{
-    removeSelected(SearchDirList, m_searchDirs);
-}
-
-void Form1::AddExcludeDir_Click()
-{
-    addDirectory(m_excludeDirs, Dir2->highlightedPath());
-}
-
-void Form1::RemoveExcludeDir_Click()
-{
-    removeSelected(ExcludeDirList, m_excludeDirs);
 }
 
 } // namespace vantoli

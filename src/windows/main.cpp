@@ -2,9 +2,14 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+int main(int, char*[])
 {
-    QApplication app(argc, argv);
+    // The program reads no command line. Qt would take options such as -reverse, -platform or -style
+    // from the arguments it is given, so it is given the program's name alone.
+    char programName[] = "vantoli";
+    char* arguments[] = {programName, nullptr};
+    int argumentCount = 1;
+    QApplication app(argumentCount, arguments);
     auto* splash = new vantoli::frmSplash;
     splash->show();
     return QApplication::exec();

@@ -1,5 +1,6 @@
 #include "windows/splash.h"
 
+#include "windows/control_tables.h"
 #include "windows/form1.h"
 #include "windows/twips.h"
 
@@ -19,61 +20,68 @@ namespace vantoli
 namespace
 {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double pointSize, bool bold, QRect place)
+QString latin1(std::string_view text)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    // Arial on Windows; fontconfig gives its metric twin Liberation Sans elsewhere.
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setGeometry(place);
-    // A click on a label is no click on the frame behind it.
-    label->setAttribute(Qt::WA_NoMousePropagation);
-    return label;
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect placeOf(const ControlSpec& spec)
+{
+    return twipsRect(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
 }
 
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent)
+frmSplash::frmSplash(std::chrono::milliseconds shownFor, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , Frame1(new QFrame(this))
     , Timer1(new QTimer(this))
+    , m_shownFor(shownFor)
 {
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(latin1(kSplashName));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    const QRect client = twipsRect(3156, 2712, 5904, 4116);
+    const QRect client = twipsRect(kSplashPlace.left, kSplashPlace.top, kSplashPlace.width, kSplashPlace.height);
     setFixedSize(client.size());
     move(client.topLeft());
-
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Frame1->setGeometry(twipsRect(120, 120, 5640, 3816));
-    Frame1->installEventFilter(this);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     // A coarse timer may fire up to 5 % early.
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
 
-    Label1 = makeLabel(Frame1, "Label1", QStringLiteral("Vantoli"), 28.2, false, twipsRect(3000, 1320, 2292, 732));
-
-    Image1 = new QLabel(Frame1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/vantoli/splash.png")));
-    Image1->setScaledContents(true);
-    Image1->setGeometry(twipsRect(120, 240, 2652, 3348));
-    Image1->setAttribute(Qt::WA_NoMousePropagation);
-
-    lblCredit1
-        = makeLabel(Frame1, "lblCredit1", QStringLiteral("Written by"), 8.4, false, twipsRect(3960, 2640, 852, 252));
-    lblCredit2
-        = makeLabel(Frame1, "lblCredit2", QStringLiteral("Vantoli team"), 8.4, false, twipsRect(3960, 2880, 1092, 252));
-
-    lblVersion
-        = makeLabel(Frame1, "lblVersion", QStringLiteral("Version 1.3"), 12, true, twipsRect(3960, 2280, 1272, 288));
+    // Frame1 first: every other control stands inside it. A click on a label or the picture reaches
+    // the frame, whose table decides whether it fell on its bare surface.
+    for (const ControlSpec& spec : SplashControls()) {
+        QLabel* label = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Frame:
+            Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            Frame1->setObjectName(latin1(spec.name));
+            Frame1->setGeometry(placeOf(spec));
+            Frame1->installEventFilter(this);
+            continue;
+        case ControlKind::Picture:
+            Image1 = label = new QLabel(Frame1);
+            Image1->setPixmap(QPixmap(QStringLiteral(":/vantoli/splash.png")));
+            Image1->setScaledContents(true);
+            break;
+        default: {
+            label = new QLabel(latin1(spec.caption), Frame1);
+            QFont font(latin1(spec.font.family));
+            font.setPointSizeF(spec.font.points);
+            font.setBold(spec.font.bold);
+            label->setFont(font);
+            break;
+        }
+        }
+        label->setObjectName(latin1(spec.name));
+        label->setGeometry(placeOf(spec));
+    }
+    Label1 = Frame1->findChild<QLabel*>(QStringLiteral("Label1"));
+    lblVersion = Frame1->findChild<QLabel*>(QStringLiteral("lblVersion"));
+    lblCredit1 = Frame1->findChild<QLabel*>(QStringLiteral("lblCredit1"));
+    lblCredit2 = Frame1->findChild<QLabel*>(QStringLiteral("lblCredit2"));
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblVersion->adjustSize();
 
@@ -111,10 +119,13 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            // A click is a press and a release on the frame's own surface.
+            // A click is a press and a release on the frame's bare surface, in twips of the splash's
+            // client area at the 15 twips a pixel it is laid out at.
+            const QPoint at = Frame1->mapTo(this, mouse->position().toPoint());
+            const bool bare = IsOnSplashFrameSurface(at.x() * 15, at.y() * 15);
             if (event->type() == QEvent::MouseButtonPress) {
-                m_framePressed = true;
-            } else if (std::exchange(m_framePressed, false) && Frame1->rect().contains(mouse->position().toPoint())) {
+                m_framePressed = bare;
+            } else if (std::exchange(m_framePressed, false) && bare) {
                 Frame1_Click();
             }
             return true;
@@ -135,7 +146,7 @@ void frmSplash::Form_KeyPress([[maybe_unused]] char16_t KeyAscii)
 
 void frmSplash::Form_Load()
 {
-    Timer1->setInterval(3000);
+    Timer1->setInterval(m_shownFor);
     Timer1->start();
 }
 

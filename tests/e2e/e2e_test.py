@@ -192,7 +192,10 @@ def main():
                "XDG_CONFIG_HOME": str(home / ".config"), "XDG_RUNTIME_DIR": str(runtime), "LANG": "C.UTF-8",
                "QT_QPA_PLATFORM": "xcb"}
         app_log = open(artifacts / "vantoli.log", "wb")
-        app = subprocess.Popen([str(program)], cwd=work, env=env, stdout=app_log, stderr=subprocess.STDOUT)
+        # The program reads no command line, so options that Qt itself would take from one change
+        # nothing: obeyed, -platform would keep every window off this display, -reverse mirror them.
+        app = subprocess.Popen([str(program), "-platform", "offscreen", "-reverse"], cwd=work, env=env,
+                               stdout=app_log, stderr=subprocess.STDOUT)
 
         splash = wait_for("the splash", lambda: visible_windows(env, "--pid", str(app.pid)), 20)[0]
         run(["import", "-window", "root", str(artifacts / "e2e-splash.png")], env=env)

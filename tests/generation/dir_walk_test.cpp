@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -74,6 +78,12 @@ TEST(DirWalk, MatchesTheExtensionInAnyCaseAndLeavesHiddenEntriesOut)
     tree.file("m/c.mp3.txt");
     tree.file("m/.hidden.mp3");
     tree.file("m/.secret/inside.mp3");
+#ifdef _WIN32
+    // A leading dot hides nothing on Windows, where the attribute does.
+    for (const char* dotted : {"m/.hidden.mp3", "m/.secret"}) {
+        ASSERT_TRUE(SetFileAttributesA(tree.path(dotted).c_str(), FILE_ATTRIBUTE_HIDDEN)) << dotted;
+    }
+#endif
     WalkFixture fixture;
     StringList found = fixture.walk({tree.path("m")});
     std::sort(found.begin(), found.end());
@@ -183,6 +193,37 @@ TEST(DirWalk, ADirectoryThatCannotBeOpenedIsSkippedWithItsSubtreeOnly)
             EXPECT_EQ(steps, 3);
         }
     }
+}
+
+// A lister that lists nothing, and says what it was asked for.
+class AskedLister : public platform::DirLister
+{
+public:
+    bool List(const std::string& prefix, std::string_view, platform::DirListing& out) override
+    {
+        asked.push_back(prefix);
+        out.clear();
+        return true;
+    }
+    StringList asked;
+};
+
+// A blank line of a damaged set file must not walk a whole disk; the root itself still walks.
+TEST(DirWalk, AnEmptyEntryWalksNothingWhileTheRootStillWalks)
+{
+    StringList excludeDirs;
+    CandidatePool pool;
+    int statusStep = 0;
+    int steps = 0;
+    AskedLister lister;
+    DirWalker walker(
+        excludeDirs, pool, statusStep, [&steps](std::string_view) { ++steps; }, [] { return true; }, lister);
+    EXPECT_TRUE(walker.DirWalk(kMp3Pattern, ""));
+    EXPECT_EQ(lister.asked, StringList{});
+    EXPECT_EQ(steps, 1); // as a directory that cannot be opened
+    EXPECT_TRUE(walker.DirWalk(kMp3Pattern, std::string(1, platform::kPathSeparator)));
+    EXPECT_EQ(lister.asked, StringList{""});
+    EXPECT_EQ(steps, 2);
 }
 
 TEST(DirWalk, StopsWhenThePumpSaysSo)

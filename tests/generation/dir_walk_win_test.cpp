@@ -143,8 +143,7 @@ TEST_F(DriveX, LeavesHiddenAndSystemEntriesOut)
     mark("X:\\m\\Hidden Folder", FILE_ATTRIBUTE_HIDDEN);
     file("m\\System Volume Information\\inside.mp3");
     mark("X:\\m\\System Volume Information", FILE_ATTRIBUTE_SYSTEM);
-    file("m\\._plain.mp3"); // what macOS leaves beside each file on a FAT stick
-    file("m\\.Trashes\\old.mp3");
+    mark(file("m\\.hidden dot.mp3"), FILE_ATTRIBUTE_HIDDEN);
 
     const Walk result = walk("X:\\m");
     StringList found = result.pool;
@@ -152,6 +151,27 @@ TEST_F(DriveX, LeavesHiddenAndSystemEntriesOut)
     EXPECT_EQ(found, (StringList{"X:\\m\\plain.mp3", "X:\\m\\read only.mp3"}));
     EXPECT_EQ(result.spinnerSteps, 1U); // no hidden or system folder is entered
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Windows hides no name for its leading dot, as Linux does: only the attributes count. Wine hides
+// such names unless its prefix says ShowDotFiles (the wine test stage sets it).
+TEST_F(DriveX, ListsNamesStartingWithADotAndWalksSuchFolders)
+{
+    const std::string intro = file("m\\.intro.mp3");
+    ASSERT_EQ(GetFileAttributesA(intro.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U)
+        << "wine hides names starting with a dot: HKCU\\Software\\Wine ShowDotFiles must be Y";
+    file("m\\.old\\inside.mp3");
+    file("m\\._plain.mp3");
+    file("m\\..two dots.mp3");
+    file("m\\.old\\.deeper\\.mp3");
+
+    const Walk result = walk("X:\\m");
+    StringList found = result.pool;
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found,
+        (StringList{"X:\\m\\..two dots.mp3", "X:\\m\\._plain.mp3", "X:\\m\\.intro.mp3", "X:\\m\\.old\\.deeper\\.mp3",
+            "X:\\m\\.old\\inside.mp3"}));
+    EXPECT_EQ(result.spinnerSteps, 3U); // m, .old and .deeper: never "." or ".." again
 }
 
 TEST_F(DriveX, TellsADirectoryReachedByTwoPathsByItsVolumeAndIndex)

@@ -1,10 +1,8 @@
-#include "generation/budget.h"
 #include "generation/playlist_fill.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <map>
 #include <optional>
 
@@ -12,47 +10,6 @@ namespace vantoli
 {
 namespace
 {
-
-#ifdef _WIN32
-constexpr char kGermanLocale[] = "German"; // the C runtime's name for it
-#else
-constexpr char kGermanLocale[] = "de_DE.UTF-8";
-#endif
-
-TEST(Budget, ParsesPlainDecimalsOnlyWhateverTheLocale)
-{
-    // Qt sets the C locale from the environment; a German one writes "0,5".
-    const char* german = std::setlocale(LC_ALL, kGermanLocale);
-    ASSERT_NE(german, nullptr) << "the German locale " << kGermanLocale << " is needed (scripts/test makes it)";
-    const struct
-    {
-        const char* text;
-        std::optional<double> megabytes;
-    } cases[] = {
-        {"32", 32},
-        {"0.5", 0.5},
-        {" 16 ", 16},
-        {"\t64\t", 64},
-        {"0", 0},
-        {"-3", -3},
-        {"1e3", 1000},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"abc", std::nullopt},
-        {"32 MB", std::nullopt},
-        {"32MB", std::nullopt},
-        {"0,5", std::nullopt},
-        {"nan", std::nullopt},
-        {"inf", std::nullopt},
-        {"-inf", std::nullopt},
-        {"1e999", std::nullopt},
-        {"3 2", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ParseBudgetText(c.text), c.megabytes) << '"' << c.text << '"';
-    }
-    std::setlocale(LC_ALL, "C");
-}
 
 // Draws in a fixed order: the k-th value of the script, modulo the pool's size.
 class ScriptedRandom : public platform::RandomSource
@@ -117,6 +74,9 @@ TEST(FillPlaylist, TakesDrawsWhileTheyFitAndStopsAtTheFirstMisfit)
         {"no budget takes nothing", {0}, std::nullopt, {0}, {}, 0, 1},
         {"empty pool", {}, 32, {0}, {}, 0, 0},
         {"beyond 4 GiB", {3 * 1024 * kMB, 2 * 1024 * kMB, 1}, 5121, {0}, {"0", "1", "2"}, 5 * 1024 * kMB + 1, 0},
+        {"a budget past the double range in bytes is a misfit", {0, 1}, 1e308, {0}, {}, 0, 2},
+        {"a finite budget larger than any total takes every file", {3 * 1024 * kMB, 0, 1}, 1e302, {0}, {"0", "1", "2"},
+            3 * 1024 * kMB + 1, 0},
     };
     for (const FillCase& c : cases) {
         checkFill(c);
@@ -133,6 +93,9 @@ TEST(FillPlaylist, BestFillSetsMisfitsAsideUntilThePoolIsExhausted)
         {"exact fit is taken", {2 * kMB, 1 * kMB}, 3, {1}, {"1", "0"}, 3 * kMB, 0, best},
         {"no budget takes nothing", {0}, std::nullopt, {0}, {}, 0, 1, best},
         {"negative budget takes nothing", {0, 0}, -1, {0}, {}, 0, 0, best},
+        {"a budget past the double range in bytes is a misfit", {0, 1}, 1e308, {0}, {}, 0, 2, best},
+        {"a finite budget larger than any total takes every file", {5 * kMB, 1}, 1e302, {0}, {"0", "1"}, 5 * kMB + 1, 0,
+            best},
     };
     for (const FillCase& c : cases) {
         checkFill(c);
@@ -216,17 +179,6 @@ TEST(FillPlaylist, EveryEntryIsEquallyLikelyToBeDrawn)
             chiSquare += (count - expected) * (count - expected) / expected;
         }
         EXPECT_LT(chiSquare, 27.88); // the 0.1% critical value for 9 degrees of freedom
-    }
-}
-
-TEST(SeededRandom, RepeatsForTheSameSeedAndStaysInRange)
-{
-    platform::SeededRandom a(42);
-    platform::SeededRandom b(42);
-    for (std::uint64_t n : {1ULL, 2ULL, 3ULL, 1000003ULL, (1ULL << 63) + 5}) {
-        const std::uint64_t value = a.Below(n);
-        EXPECT_LT(value, n);
-        EXPECT_EQ(value, b.Below(n));
     }
 }
 

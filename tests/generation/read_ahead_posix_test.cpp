@@ -1,10 +1,14 @@
 // Links: directories reached twice, and cycles, which only POSIX file systems hold.
+#include "faults/child_process.h"
 #include "generation/read_ahead_test_support.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 namespace vantoli
 {
@@ -49,6 +53,41 @@ TEST(ReadAheadPosix, LinksGiveTheSingleThreadPoolAndTheReadingAheadEnds)
         }
         EXPECT_LE(log.listed().size(), expected.walked.size() + 7);
     }
+}
+
+// Random trees with links to folders, to their ancestors and to files, and folders that an ordinary
+// user may not read or not enter: walked as "nobody", since root reads everything.
+TEST(ReadAheadPosix, AgreesWithTheSingleThreadWalkOnRandomTreesWithLinksAndLockedFolders)
+{
+    TempTree tree;
+    std::vector<WalkCase> cases;
+    const TreeExtras extras{
+        [](const std::string& target, const std::string& link) { return ::symlink(target.c_str(), link.c_str()) == 0; },
+        [&cases](const std::string& dir) {
+            // Neither listable nor enterable, listable only, enterable only.
+            static constexpr mode_t kModes[] = {0, 0444, 0111};
+            return ::chmod(dir.c_str(), kModes[cases.size() % 3]) == 0;
+        },
+    };
+    for (const std::uint64_t seed : WalkCaseSeeds(120)) {
+        cases.push_back(MakeWalkCase(tree, seed, extras));
+    }
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+
+    const std::string report = testing::RunInChild(
+        [&cases] {
+            std::string why;
+            if (!testing::DropRootRights(why)) {
+                return why;
+            }
+            std::string failures;
+            for (const WalkCase& walkCase : cases) {
+                failures += DifferencesFromSingleThread(walkCase);
+            }
+            return failures;
+        },
+        std::chrono::seconds(240));
+    EXPECT_EQ(report, "");
 }
 
 } // namespace

@@ -163,5 +163,13 @@ TEST(ReadAhead, ADirectoryThatCannotBeListedEndsOnlyItsOwnSubtree)
     }
 }
 
+TEST(ReadAhead, AgreesWithTheSingleThreadWalkOnRandomTrees)
+{
+    TempTree tree;
+    for (const std::uint64_t seed : WalkCaseSeeds(150)) {
+        EXPECT_EQ(DifferencesFromSingleThread(MakeWalkCase(tree, seed)), "");
+    }
+}
+
 } // namespace
 } // namespace vantoli

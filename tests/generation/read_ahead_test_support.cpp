@@ -1,5 +1,6 @@
 #include "generation/read_ahead_test_support.h"
 #include "generation/random_pick.h"
+#include "generation/walk_lister.h"
 #include "platform/path_rules.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ public:
         m_walked.push_back(prefix);
         return m_lister.List(prefix, pattern, out);
     }
+
+    void SkipBelow(const std::string& prefix) override { m_lister.SkipBelow(prefix); }
 
 private:
     platform::DirLister& m_lister;
@@ -116,6 +119,66 @@ std::size_t ListerLog::started() const
 {
     const std::lock_guard lock(m_mutex);
     return m_listed.size();
+}
+
+namespace
+{
+
+template <typename T> void describe(std::string& report, const char* what, const T& expected, const T& got)
+{
+    if (expected == got) {
+        return;
+    }
+    report += std::string(what) + " differ";
+    const std::size_t common = std::min(expected.size(), got.size());
+    std::size_t at = 0;
+    while (at < common && expected[at] == got[at]) {
+        ++at;
+    }
+    report += " from entry " + std::to_string(at) + " (" + std::to_string(expected.size()) + " against "
+        + std::to_string(got.size()) + ")";
+    if (at < common) {
+        report += ": \"" + std::string(expected[at]) + "\" against \"" + std::string(got[at]) + "\"";
+    }
+    report += "; ";
+}
+
+} // namespace
+
+std::string DifferencesFromSingleThread(const WalkCase& walkCase)
+{
+    const auto pump = [&walkCase](const WalkOutcome& sofar) {
+        return walkCase.pumpsBeforeStop < 0 || sofar.pumps <= walkCase.pumpsBeforeStop;
+    };
+    platform::SystemDirLister single;
+    const WalkOutcome expected = WalkWith(walkCase.searchDirs, walkCase.excludeDirs, single, pump);
+    std::string report;
+    for (const unsigned threads : {2U, 3U, 8U}) {
+        for (const bool roomForOne : {false, true}) {
+            WalkOutcome outcome;
+            if (roomForOne) {
+                ReadAheadLister lister(
+                    walkCase.excludeDirs, threads - 1, [] { return std::make_unique<platform::SystemDirLister>(); }, 1);
+                outcome = WalkWith(walkCase.searchDirs, walkCase.excludeDirs, lister, pump);
+            } else {
+                const auto lister = MakeWalkLister(walkCase.excludeDirs, threads);
+                outcome = WalkWith(walkCase.searchDirs, walkCase.excludeDirs, *lister, pump);
+            }
+            std::string differences;
+            describe(differences, "pools", expected.pool, outcome.pool);
+            describe(differences, "captions", expected.captions, outcome.captions);
+            if (expected.pumps != outcome.pumps || expected.completed != outcome.completed) {
+                differences += "pumps " + std::to_string(expected.pumps) + " against " + std::to_string(outcome.pumps)
+                    + ", completed " + std::to_string(expected.completed) + " against "
+                    + std::to_string(outcome.completed) + "; ";
+            }
+            if (!differences.empty()) {
+                report += "seed " + std::to_string(walkCase.seed) + ", " + std::to_string(threads) + " threads"
+                    + (roomForOne ? ", one ahead" : "") + ": " + differences + "\n";
+            }
+        }
+    }
+    return report;
 }
 
 bool IsWithin(const std::string& path, const std::string& dir)

@@ -2,6 +2,7 @@
 
 #include "generation/dir_walk.h"
 #include "generation/read_ahead_lister.h"
+#include "generation/walk_cases.h"
 
 #include <atomic>
 #include <chrono>
@@ -51,6 +52,11 @@ private:
     std::atomic<std::size_t> m_running = 0;
     std::atomic<std::size_t> m_alive = 0;
 };
+
+// Walks the case on one thread, then with the read-ahead lister on 2, 3 and 8 threads, each with room
+// for many listings ahead and for one, and describes where they differ: the pool entry for entry, the
+// spinner's captions, the pump's passes, whether the walk completed. Empty when they agree.
+std::string DifferencesFromSingleThread(const WalkCase& walkCase);
 
 bool IsWithin(const std::string& path, const std::string& dir);
 StringList Sorted(StringList entries);

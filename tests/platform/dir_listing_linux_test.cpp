@@ -64,8 +64,9 @@ TEST(DirListingLinux, AListingIsTheSameWhateverWasListedBefore)
         {"m", "m/a", "m/a/b", "m/a/b/c", "m/a/b/empty", "m/d"}, // a walk's order
         {"m/a/b/c", "m/a", "m/a/b/c", "m/d", "m/a/b"}, // up, down, across
         {"m", "m/a/b/c", "m/a/b/c", "m/missing", "m/a/b", "m/a/b/missing/below", "m/d"}, // skips, repeats, gaps
-        deep,
-        {deep.back(), deep.front(), deep[20], "m", deep[23]},
+        deep, {deep.back(), deep.front(), deep[20], "m", deep[23]},
+        {"m/a", "m/a//b", "m/a//tmp", "m/a///b/c"}, // repeated separators, never a way out to "/tmp"
+        {"m", std::string("m/a") + '\0' + "/b", "m/a", std::string("m/a") + '\0'}, // a NUL names no directory
     };
     for (const std::vector<std::string>& order : orders) {
         platform::SystemDirLister lister;
@@ -81,6 +82,8 @@ TEST(DirListingLinux, AListingIsTheSameWhateverWasListedBefore)
     EXPECT_EQ(list(lister, tree.path("m/a/b/c")).files, std::set<std::string>{"x.mp3"});
     EXPECT_FALSE(list(lister, tree.path("m/a/b/missing")).listed);
     EXPECT_EQ(list(lister, tree.path(deep.back())).files, std::set<std::string>{"t23.mp3"});
+    EXPECT_FALSE(list(lister, tree.path("m/a/b") + '\0').listed);
+    EXPECT_FALSE(list(lister, tree.path("m/a") + "//tmp").listed);
 }
 
 // A directory whose path is too long to be opened whole stays unlisted, even right after its parent.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace vantoli::platform
 {
 namespace
@@ -45,6 +49,10 @@ TEST(DirectoryList, ListsAncestorsAndSubdirectoriesByName)
     tree.dir("m/Blues");
     tree.dir("m/jazz/bebop");
     tree.dir("m/.hidden");
+#ifdef _WIN32
+    // A leading dot hides nothing on Windows, where the attribute does.
+    ASSERT_TRUE(SetFileAttributesA(tree.path("m/.hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+#endif
     tree.file("m/song.mp3");
     tree.file("m/Ambient.mp3");
     SystemDirLister lister;

@@ -72,6 +72,10 @@ TEST(RegAccess, ConvertsEachStoredTypeToText)
         {4, {0xE7, 0x03, 0, 0}, "999"},
         {4, {0, 0, 1, 0}, "65536"},
         {4, {0xFF, 0xFF, 0xFF, 0xFF}, "4294967295"},
+        {4, {0x01, 0x00}, "001"}, // malformed: short data reads zero-padded
+        {4, {0x01, 0x02, 0x03}, "197121"},
+        {4, {}, "000"},
+        {4, {0x01, 0x02, 0x03, 0x04, 0x05}, "67305985"}, // malformed: bytes past the fourth are ignored
         {3, {0x00, 0x0F, 0xA0}, "000FA0"},
         {3, {}, ""},
     };

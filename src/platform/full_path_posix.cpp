@@ -1,0 +1,32 @@
+#include "platform/full_path.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace vantoli::platform
+{
+
+std::string WorkingDirectory()
+{
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    return current == nullptr ? std::string() : std::string(current.get());
+}
+
+std::string FullPath(const std::string& entry)
+{
+    if (entry.empty() || entry.front() == '/') {
+        return entry;
+    }
+    std::string full = WorkingDirectory();
+    if (full.empty()) {
+        return entry; // no working directory: the entry names nothing the walk can open
+    }
+    if (full.back() != '/') {
+        full.push_back('/');
+    }
+    return full + entry;
+}
+
+} // namespace vantoli::platform
