@@ -203,14 +203,13 @@ vantoli::StringList ReferencePool(
     int statusStep = 0;
     vantoli::platform::SystemDirLister systemLister;
     FixtureOnlyLister lister(systemLister);
-    vantoli::DirWalker walker(
-        excludeDirs, pool, statusStep,
-        [&observed](std::string_view caption) { observed.captions.emplace_back(caption); },
+    vantoli::SpinnerObserver observer(
+        statusStep, [&observed](std::string_view caption) { observed.captions.emplace_back(caption); },
         [&observed] {
             ++observed.pumps;
             return true;
-        },
-        lister);
+        });
+    vantoli::DirWalker walker(excludeDirs, pool, observer, lister);
     for (const std::string& searchDir : searchDirs) {
         walker.DirWalk(vantoli::kMp3Pattern, searchDir);
     }
@@ -222,13 +221,15 @@ vantoli::StringList ReferencePool(
 }
 
 // The one place the pick is called, with the lister the window's run walks with.
-bool Pick(vantoli::PickRun& run, const vantoli::PickHooks& hooks, std::uint64_t seed, unsigned threads)
+bool Pick(vantoli::PickRun& run, const vantoli::PickHooks& hooks, const vantoli::EventPump& pumpEvents,
+    std::uint64_t seed, unsigned threads)
 {
     int statusStep = 0;
+    vantoli::SpinnerObserver observer(statusStep, hooks.setCaption, pumpEvents);
     vantoli::platform::SeededRandom random(seed);
     const auto lister = vantoli::MakeWalkLister(run.excludeDirs, threads);
     FixtureOnlyLister fixtureOnly(*lister);
-    return vantoli::RandomPick(run, statusStep, hooks, random, fixtureOnly);
+    return vantoli::RandomPick(run, observer, hooks, random, fixtureOnly);
 }
 
 std::string_view LastPart(std::string_view path)
@@ -305,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vantoli::StringList unsized;
     vantoli::PickHooks hooks;
     hooks.setCaption = [&seen](std::string_view caption) { seen.captions.emplace_back(caption); };
-    hooks.pumpEvents = [&seen, stopAfter] {
+    const vantoli::EventPump pumpEvents = [&seen, stopAfter] {
         ++seen.pumps;
         return !stopAfter || seen.pumps <= *stopAfter;
     };
@@ -317,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return length;
     };
-    const bool finished = Pick(run, hooks, hash, threads);
+    const bool finished = Pick(run, hooks, pumpEvents, hash, threads);
 
     vantoli::StringList left;
     for (std::size_t i = 0; i < run.pool.count(); ++i) {

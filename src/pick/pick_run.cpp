@@ -86,6 +86,26 @@ bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, Stri
     return true;
 }
 
+// The walk's progress on a terminal; an interrupt stops it at its next subdirectory.
+class WalkProgress : public WalkObserver
+{
+public:
+    WalkProgress(Progress& progress, const CandidatePool& pool, const std::atomic<bool>& stop)
+        : m_progress(progress)
+        , m_pool(pool)
+        , m_stop(stop)
+    { }
+
+    void onDirectory() override { m_progress.walking(++m_directories, m_pool.count()); }
+    bool keepGoing() override { return !m_stop; }
+
+private:
+    Progress& m_progress;
+    const CandidatePool& m_pool;
+    const std::atomic<bool>& m_stop;
+    std::size_t m_directories = 0;
+};
+
 bool writeStandardOutput(const std::string& text)
 {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
@@ -252,23 +272,15 @@ int RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     }
 
     Progress progress(!options.quiet);
-    CandidatePool pool;
-    int statusStep = 0;
-    std::size_t directories = 0;
-    const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(excludeDirs);
-    DirWalker walker(
-        excludeDirs, pool, statusStep, [&](std::string_view) { progress.walking(++directories, pool.count()); },
-        [&stop] { return !stop; }, *lister);
-    std::vector<std::size_t> shareEnds;
-    for (const std::string& searchDir : searchDirs) {
-        if (!walker.DirWalk(kMp3Pattern, searchDir)) {
-            progress.finish();
-            return kStopped;
-        }
-        shareEnds.push_back(pool.count());
-    }
+    PickRun run = NewPickRun(searchDirs, excludeDirs);
+    WalkProgress walking(progress, run.pool, stop);
+    const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(run.excludeDirs);
+    const bool walked = CollectCandidates(run, walking, *lister);
     progress.finish();
-    pool = inPathOrder(pool, shareEnds);
+    if (!walked) {
+        return kStopped;
+    }
+    CandidatePool pool = inPathOrder(run.pool, run.shareEnds);
 
     Summary summary;
     summary.seed = options.seed.value_or(platform::FreshSeed());

@@ -31,15 +31,15 @@ StringList walkSorted(const std::string& dir, int* pumps = nullptr)
     CandidatePool pool;
     int statusStep = 0;
     platform::SystemDirLister lister;
-    DirWalker walker(
-        excludeDirs, pool, statusStep, [](std::string_view) {},
+    SpinnerObserver spinner(
+        statusStep, [](std::string_view) {},
         [pumps] {
             if (pumps != nullptr) {
                 ++*pumps;
             }
             return true;
-        },
-        lister);
+        });
+    DirWalker walker(excludeDirs, pool, spinner, lister);
     EXPECT_TRUE(walker.DirWalk(kMp3Pattern, dir));
     StringList entries;
     for (std::size_t i = 0; i < pool.count(); ++i) {
@@ -110,8 +110,9 @@ TEST(DirWalkPosix, TheRootsEntriesHaveOneSeparator)
             CandidatePool pool;
             int statusStep = 0;
             const auto lister = MakeWalkLister(excludeDirs, threads);
-            DirWalker walker(
-                excludeDirs, pool, statusStep, [](std::string_view) {}, [] { return true; }, *lister);
+            SpinnerObserver spinner(
+                statusStep, [](std::string_view) {}, [] { return true; });
+            DirWalker walker(excludeDirs, pool, spinner, *lister);
             if (!walker.DirWalk(kMp3Pattern, "/")) {
                 return std::string("the walk stopped");
             }
