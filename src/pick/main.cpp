@@ -1,5 +1,6 @@
 #include "pick/options.h"
 #include "pick/pick_run.h"
+#include "vantoli_version.h"
 
 #include <signal.h>
 

@@ -1,4 +1,5 @@
 #include "windows/form1.h"
+#include "vantoli_version.h"
 #include "windows/control_tables.h"
 #include "windows/dir_browser.h"
 #include "windows/fit_width_delegate.h"
@@ -75,7 +76,7 @@ Form1::Form1(QWidget* parent)
     , m_rules(std::make_shared<Form1Rules>(static_cast<FrontEnd&>(*this), SessionPathAtStart()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Vantoli v1.3"));
+    setWindowTitle(QStringLiteral("Vantoli v" VANTOLI_SHOWN_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/vantoli/icon.png")));
     // Arial names the table's font on Windows, and fontconfig gives its metric twin elsewhere.
     setFont(QFont(latin1(kControlFont.family), static_cast<int>(kControlFont.points)));

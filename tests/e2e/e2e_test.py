@@ -7,6 +7,7 @@ Usage: e2e_test.py PROGRAM ARTIFACTS
 PROGRAM is the built or installed vantoli; ARTIFACTS receives the screenshots and the logs."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,7 +22,10 @@ LIST_NAME = b"vantoli"  # ListName's preset
 TWIPS_PER_PIXEL = 15
 # "Pick 'Em" in the main window's client area: left, top, width, height in twips.
 PICK_EM_TWIPS = (5160, 3360, 1092, 612)
-MAIN_CAPTION = "Vantoli v1.3"
+# The main window's caption: "Vantoli v" and the major and minor version of the top CMakeLists.txt.
+VERSION = re.search(r"project\(Vantoli VERSION (\d+)\.(\d+)",
+                    (Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text())
+MAIN_CAPTION = f"Vantoli v{VERSION[1]}.{VERSION[2]}"
 
 passed = 0
 

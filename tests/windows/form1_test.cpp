@@ -1,6 +1,7 @@
 #include "generation/list_name.h"
 #include "sets/set_file.h"
 #include "support/playlist_lines.h"
+#include "vantoli_version.h"
 #include "window_fixture.h"
 #include "windows/form1.h"
 #include "windows/message_box.h"
@@ -239,7 +240,8 @@ void Form1Test::controlTable()
 void Form1Test::window()
 {
     Form1* window = openWindow();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Vantoli v1.3"));
+    QCOMPARE(window->windowTitle(),
+        QStringLiteral("Vantoli v%1.%2").arg(vantoli::kVersionMajor).arg(vantoli::kVersionMinor));
     QCOMPARE(window->size(), kDesignedClientSize);
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     // Sizable: maximize stays possible.

@@ -1,4 +1,5 @@
 #include "support/temp_tree.h"
+#include "vantoli_version.h"
 #include "windows/form1.h"
 #include "windows/splash.h"
 
@@ -173,7 +174,7 @@ void SplashTest::windowKind()
 
     // The version sits at its place, sized to its bold 12 pt text and right-aligned in it.
     auto* version = qobject_cast<QLabel*>(control("lblVersion"));
-    QCOMPARE(version->text(), QStringLiteral("Version 1.3"));
+    QCOMPARE(version->text(), QStringLiteral("Version %1.%2").arg(vantoli::kVersionMajor).arg(vantoli::kVersionMinor));
     QCOMPARE(placeIn(m_splash, version).topLeft(), QPoint(272, 160));
     QCOMPARE(version->size(), version->sizeHint());
     QCOMPARE(version->font().pointSizeF(), 12.0);
