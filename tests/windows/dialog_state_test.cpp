@@ -4,8 +4,8 @@
 // program must keep no state but its set files and session.vtl. Qt finds its settings folder once,
 // at the first use, so the whole program runs in one fixture made before Qt starts.
 #include "window_fixture.h"
-#include "windows/form1.h"
-#include "windows/string_list_model.h"
+#include "windows/qt/form1.h"
+#include "windows/qt/string_list_model.h"
 
 #include <QApplication>
 #include <QFileDialog>

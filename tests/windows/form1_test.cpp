@@ -3,10 +3,10 @@
 #include "support/playlist_lines.h"
 #include "vantoli_version.h"
 #include "window_fixture.h"
-#include "windows/form1.h"
-#include "windows/message_box.h"
-#include "windows/string_list_model.h"
-#include "windows/twips.h"
+#include "windows/qt/form1.h"
+#include "windows/qt/message_box.h"
+#include "windows/qt/string_list_model.h"
+#include "windows/qt/twips.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

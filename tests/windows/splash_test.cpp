@@ -1,7 +1,7 @@
 #include "support/temp_tree.h"
 #include "vantoli_version.h"
-#include "windows/form1.h"
-#include "windows/splash.h"
+#include "windows/qt/form1.h"
+#include "windows/qt/splash.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "windows/dir_browser.h"
+#include "windows/qt/dir_browser.h"
 #include "windows/browser_rules.h"
-#include "windows/fit_width_delegate.h"
+#include "windows/qt/fit_width_delegate.h"
 
 #include <QFile>
 #include <QKeyEvent>

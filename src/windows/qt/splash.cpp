@@ -1,8 +1,8 @@
-#include "windows/splash.h"
+#include "windows/qt/splash.h"
 
 #include "windows/control_tables.h"
-#include "windows/form1.h"
-#include "windows/twips.h"
+#include "windows/qt/form1.h"
+#include "windows/qt/twips.h"
 
 #include <QCloseEvent>
 #include <QFont>

@@ -1,10 +1,10 @@
-#include "windows/form1.h"
+#include "windows/qt/form1.h"
 #include "vantoli_version.h"
 #include "windows/control_tables.h"
-#include "windows/dir_browser.h"
-#include "windows/fit_width_delegate.h"
-#include "windows/string_list_model.h"
-#include "windows/twips.h"
+#include "windows/qt/dir_browser.h"
+#include "windows/qt/fit_width_delegate.h"
+#include "windows/qt/string_list_model.h"
+#include "windows/qt/twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

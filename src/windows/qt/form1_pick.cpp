@@ -1,6 +1,6 @@
-#include "windows/form1.h"
-#include "windows/message_box.h"
-#include "windows/string_list_model.h"
+#include "windows/qt/form1.h"
+#include "windows/qt/message_box.h"
+#include "windows/qt/string_list_model.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "windows/file_dialog.h"
-#include "windows/exec_modal.h"
+#include "windows/qt/file_dialog.h"
+#include "windows/qt/exec_modal.h"
 
 #include <QFile>
 #include <QSettings>

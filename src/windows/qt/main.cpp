@@ -1,4 +1,4 @@
-#include "windows/splash.h"
+#include "windows/qt/splash.h"
 
 #include <QApplication>
 
