@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,16 +22,6 @@ namespace vantoli::platform
 namespace
 {
 
-// The record getdents64 fills; glibc 2.36 has no wrapper for the call.
-struct KernelDirent
-{
-    std::uint64_t d_ino;
-    std::int64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
-
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
 bool isBelow(const std::string& path, const std::string& dir)
@@ -44,7 +33,7 @@ bool isBelow(const std::string& path, const std::string& dir)
 
 struct SystemDirLister::State
 {
-    std::array<char, 64 * 1024> buffer;
+    alignas(dirent64) std::array<char, 64 * 1024> buffer;
     std::unordered_map<std::uint64_t, bool> pseudoByDevice;
     std::vector<Mount> mounts;
     bool mountsRead = false;
@@ -148,7 +137,8 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
     out.id = {static_cast<std::uint64_t>(dirStat.st_dev), static_cast<std::uint64_t>(dirStat.st_ino)};
 
     for (;;) {
-        const long bytes = ::syscall(SYS_getdents64, fd, m_state->buffer.data(), m_state->buffer.size());
+        // A batch of records at a time, with no per-entry call as readdir makes.
+        const ssize_t bytes = ::getdents64(fd, m_state->buffer.data(), m_state->buffer.size());
         if (bytes < 0) {
             return false;
         }
@@ -167,8 +157,8 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
             out.subdirs.reserve(batch / 24);
             out.files.reserve(batch / 24);
         }
-        for (long pos = 0; pos < bytes;) {
-            const auto* entry = reinterpret_cast<const KernelDirent*>(m_state->buffer.data() + pos);
+        for (ssize_t pos = 0; pos < bytes;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(m_state->buffer.data() + pos);
             pos += entry->d_reclen;
             const std::string_view name(entry->d_name);
             if (name.front() == '.' || !FitsOnOneLine(name)) {
