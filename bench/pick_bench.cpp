@@ -83,8 +83,8 @@ WalkResult walk(const Options& options)
     const Clock::time_point start = lastPump;
     {
         const auto lister = MakeWalkLister(excludeDirs, options.threads);
-        DirWalker walker(
-            excludeDirs, result.pool, statusStep, [&result](std::string_view) { ++result.directories; },
+        SpinnerObserver observer(
+            statusStep, [&result](std::string_view) { ++result.directories; },
             [&result, &lastPump] {
                 const Clock::time_point now = Clock::now();
                 result.longestPumpGap
@@ -92,8 +92,8 @@ WalkResult walk(const Options& options)
                 lastPump = now;
                 ++result.pumps;
                 return true;
-            },
-            *lister);
+            });
+        DirWalker walker(excludeDirs, result.pool, observer, *lister);
         walker.DirWalk(kMp3Pattern, options.root);
     }
     result.seconds = secondsSince(start);
@@ -131,14 +131,14 @@ int runPick(const Options& options)
             walked = Clock::now();
         }
     };
-    hooks.pumpEvents = [] { return true; };
     std::string budget = std::to_string(options.sizeMegabytes);
     hooks.budgetText = [&budget] { return budget; };
-    hooks.sizeOf = platform::OrdinaryFileLength;
+    hooks.sizeOf = platform::ReadableFileLength;
     platform::SeededRandom random(kSeed);
     {
         const auto lister = MakeWalkLister(run.excludeDirs, options.threads);
-        RandomPick(run, statusStep, hooks, random, *lister);
+        SpinnerObserver observer(statusStep, hooks.setCaption, [] { return true; });
+        RandomPick(run, observer, hooks, random, *lister);
     }
     const Clock::time_point filled = Clock::now();
     const bool written = options.output.empty() || platform::WriteFileWhole(options.output, PlaylistText(run.playlist));

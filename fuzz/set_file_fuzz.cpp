@@ -6,6 +6,30 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace
+{
+
+// The lines of the text, counted apart from the reader: a line ends at CR LF, a lone CR or a lone LF,
+// and a last line needs no line end.
+std::size_t LineCount(std::string_view text)
+{
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            ++lines;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        }
+    }
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n') {
+        ++lines;
+    }
+    return lines;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -15,9 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == vantoli::SetLoad::Missing) {
         std::abort(); // only a path can be missing
     }
-    // Every entry read is one line of the text, so there can be no more of them than line ends + 1,
-    // and whatever was read is written back and read again unchanged.
-    if (searchDirs.size() + excludeDirs.size() > size + 1) {
+    // Every entry read is a line of its own below its list's count line, and holds no more than that
+    // line's bytes: what the reader keeps is bounded by the text, whatever its counts say.
+    const std::size_t entries = searchDirs.size() + excludeDirs.size();
+    const std::size_t countLines = result == vantoli::SetLoad::Loaded ? 2 : (entries > 0 ? 1 : 0);
+    std::size_t entryBytes = 0;
+    for (const vantoli::StringList* list : {&searchDirs, &excludeDirs}) {
+        for (const std::string& entry : *list) {
+            entryBytes += entry.size();
+        }
+    }
+    if (entries + countLines > LineCount(text) || entryBytes > size) {
         std::abort();
     }
     vantoli::StringList searchAgain;

@@ -14,13 +14,11 @@ void UpdateStatus(int& statusStep, const CaptionSink& setCaption)
     statusStep = (statusStep + 1) % 4;
 }
 
-DirWalker::DirWalker(const StringList& excludeDirs, CandidatePool& pool, int& statusStep, CaptionSink setCaption,
-    EventPump pumpEvents, platform::DirLister& lister)
+DirWalker::DirWalker(
+    const StringList& excludeDirs, CandidatePool& pool, WalkObserver& observer, platform::DirLister& lister)
     : m_excludeDirs(excludeDirs)
     , m_pool(pool)
-    , m_statusStep(statusStep)
-    , m_setCaption(std::move(setCaption))
-    , m_pumpEvents(std::move(pumpEvents))
+    , m_observer(observer)
     , m_lister(lister)
 { }
 
@@ -33,7 +31,7 @@ bool DirWalker::DirWalk(std::string_view sPattern, const std::string& CurrDir)
     if (CurrDir.empty()) {
         // A blank line of a damaged set file names no directory: it counts as one that cannot be
         // opened, never as the root of the drive. "/" still walks the root.
-        UpdateStatus(m_statusStep, m_setCaption);
+        m_observer.onDirectory();
         return true;
     }
     return walk(sPattern, CurrDir);
@@ -41,7 +39,7 @@ bool DirWalker::DirWalk(std::string_view sPattern, const std::string& CurrDir)
 
 bool DirWalker::walk(std::string_view sPattern, const std::string& dir)
 {
-    UpdateStatus(m_statusStep, m_setCaption);
+    m_observer.onDirectory();
     std::string path = platform::ListingPrefix(dir);
     platform::DirListing listing;
     if (!m_lister.List(path, sPattern, listing)) {
@@ -54,7 +52,7 @@ bool DirWalker::walk(std::string_view sPattern, const std::string& dir)
     const std::size_t prefixLength = path.size();
     for (std::uint32_t offset : listing.subdirs) {
         const std::string subdir = path + platform::kPathSeparator + std::string(listing.name(offset));
-        if (!m_pumpEvents()) {
+        if (!m_observer.keepGoing()) {
             return false;
         }
         if (!IsExcluded(m_excludeDirs, subdir) && !walk(sPattern, subdir)) {

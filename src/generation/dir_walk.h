@@ -20,6 +20,36 @@ using EventPump = std::function<bool()>;
 // Shows the spinner caption that `statusStep` selects ("-", "\", "|", "/") and advances it.
 void UpdateStatus(int& statusStep, const CaptionSink& setCaption);
 
+// What a walk tells, and asks, as it goes.
+class WalkObserver
+{
+public:
+    virtual ~WalkObserver() = default;
+    // A directory is entered.
+    virtual void onDirectory() = 0;
+    // Just before each subdirectory is entered: pending events may run; false stops the walk.
+    virtual bool keepGoing() = 0;
+};
+
+// The window's observer: the spinner steps at each directory, and the event pump runs.
+class SpinnerObserver : public WalkObserver
+{
+public:
+    SpinnerObserver(int& statusStep, CaptionSink setCaption, EventPump pumpEvents)
+        : m_statusStep(statusStep)
+        , m_setCaption(std::move(setCaption))
+        , m_pumpEvents(std::move(pumpEvents))
+    { }
+
+    void onDirectory() override { UpdateStatus(m_statusStep, m_setCaption); }
+    bool keepGoing() override { return m_pumpEvents(); }
+
+private:
+    int& m_statusStep;
+    CaptionSink m_setCaption;
+    EventPump m_pumpEvents;
+};
+
 // Collects every file matching a pattern below a directory into the candidate pool, post-order:
 // a directory's subdirectories first, in listing order, then its own files. Directories equal to an
 // exclude entry are skipped with their subtrees; one that cannot be opened is skipped likewise, and so
@@ -28,10 +58,9 @@ void UpdateStatus(int& statusStep, const CaptionSink& setCaption);
 class DirWalker
 {
 public:
-    DirWalker(const StringList& excludeDirs, CandidatePool& pool, int& statusStep, CaptionSink setCaption,
-        EventPump pumpEvents, platform::DirLister& lister);
+    DirWalker(const StringList& excludeDirs, CandidatePool& pool, WalkObserver& observer, platform::DirLister& lister);
 
-    // Walks one search directory. False when the event pump asked the walk to stop.
+    // Walks one search directory. False when the observer asked the walk to stop.
     bool DirWalk(std::string_view sPattern, const std::string& CurrDir);
 
 private:
@@ -47,9 +76,7 @@ private:
 
     const StringList& m_excludeDirs;
     CandidatePool& m_pool;
-    int& m_statusStep;
-    CaptionSink m_setCaption;
-    EventPump m_pumpEvents;
+    WalkObserver& m_observer;
     platform::DirLister& m_lister;
     std::unordered_set<platform::DirId, DirIdHash> m_entered; // the directories of the current search directory
 };

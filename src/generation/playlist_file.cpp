@@ -1,4 +1,5 @@
 #include "generation/playlist_file.h"
+#include "generation/list_name.h"
 #include "platform/reg_access.h"
 #include "platform/whole_file.h"
 
@@ -33,6 +34,10 @@ std::string PlaylistText(const StringList& playlist)
 
 bool WritePlayList(const StringList& playlist, std::string_view listName)
 {
+    // The focus rule may not have run on a name typed during a walk: the file stays in the Desktop.
+    if (CheckListName(listName) != ListNameVerdict::Keep) {
+        return false;
+    }
     const std::string desktop = DesktopFolder();
     if (desktop == RegAccess::kNotFound || !platform::EnsureDirectory(desktop)) {
         return false;

@@ -18,7 +18,8 @@ std::string PlaylistPath(std::string_view desktopFolder, std::string_view listNa
 std::string PlaylistText(const StringList& playlist);
 
 // Writes the playlist file into the current user's Desktop folder (created when missing), whole or
-// not at all. False when nothing was written: no Desktop folder known, or the write failed.
+// not at all. False when nothing was written: the list-name rule refuses the name (it never writes
+// outside the Desktop folder), no Desktop folder is known, or the write failed.
 bool WritePlayList(const StringList& playlist, std::string_view listName);
 
 } // namespace vantoli

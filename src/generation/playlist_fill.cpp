@@ -5,7 +5,7 @@ namespace vantoli
 {
 
 std::uint64_t FillPlaylist(CandidatePool& pool, StringList& playlist, std::optional<double> budgetMegabytes,
-    platform::RandomSource& random, const FileSizer& sizeOf, FillRule rule)
+    platform::RandomSource& random, const FileSizer& sizeOf, FillRule rule, std::vector<std::uint64_t>* countedSizes)
 {
     const std::optional<double> budgetBytes = BudgetBytes(budgetMegabytes);
     std::uint64_t total = 0;
@@ -27,6 +27,9 @@ std::uint64_t FillPlaylist(CandidatePool& pool, StringList& playlist, std::optio
             continue;
         }
         playlist.push_back(path);
+        if (countedSizes != nullptr) {
+            countedSizes->push_back(*size);
+        }
         pool.removeAt(drawn);
         total = sum;
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantoli
 {
@@ -24,8 +25,10 @@ enum class FillRule
 // Draws from the pool, each draw uniform over what is left, into the end of the playlist while the
 // running total stays within the budget (megabytes; nothing takes the misfit path at once). The
 // rule says what a draw that does not fit does; a file that fits exactly is taken. A drawn file that
-// cannot be sized is dropped from the pool and the fill goes on. Returns the total in bytes.
+// cannot be sized is dropped from the pool and the fill goes on. Returns the total in bytes; when
+// `countedSizes` is given, it receives the size counted for each file added, in playlist order.
 std::uint64_t FillPlaylist(CandidatePool& pool, StringList& playlist, std::optional<double> budgetMegabytes,
-    platform::RandomSource& random, const FileSizer& sizeOf, FillRule rule = FillRule::FirstMisfit);
+    platform::RandomSource& random, const FileSizer& sizeOf, FillRule rule = FillRule::FirstMisfit,
+    std::vector<std::uint64_t>* countedSizes = nullptr);
 
 } // namespace vantoli

@@ -17,14 +17,23 @@ PickRun NewPickRun(const StringList& searchDirs, const StringList& excludeDirs)
     return run;
 }
 
-bool RandomPick(
-    PickRun& run, int& statusStep, const PickHooks& hooks, platform::RandomSource& random, platform::DirLister& lister)
+bool CollectCandidates(PickRun& run, WalkObserver& observer, platform::DirLister& lister)
 {
-    DirWalker walker(run.excludeDirs, run.pool, statusStep, hooks.setCaption, hooks.pumpEvents, lister);
+    DirWalker walker(run.excludeDirs, run.pool, observer, lister);
     for (const std::string& searchDir : run.searchDirs) {
         if (!walker.DirWalk(kMp3Pattern, searchDir)) {
             return false;
         }
+        run.shareEnds.push_back(run.pool.count());
+    }
+    return true;
+}
+
+bool RandomPick(PickRun& run, WalkObserver& observer, const PickHooks& hooks, platform::RandomSource& random,
+    platform::DirLister& lister)
+{
+    if (!CollectCandidates(run, observer, lister)) {
+        return false;
     }
     hooks.setCaption(kPickEmCaption);
     run.total = FillPlaylist(run.pool, run.playlist, ParseBudgetText(hooks.budgetText()), random, hooks.sizeOf);

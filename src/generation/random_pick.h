@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantoli
 {
@@ -18,11 +19,10 @@ namespace vantoli
 inline constexpr std::string_view kPickEmCaption = "Pick 'Em";
 inline constexpr std::string_view kMp3Pattern = "*.mp3";
 
-// What a pick run asks of the window that runs it.
+// What a pick run asks of the window that runs it once the walk is over.
 struct PickHooks
 {
     CaptionSink setCaption;
-    EventPump pumpEvents;
     // The size budget text, read once the walk is over (the user may edit it while the walk yields).
     std::function<std::string()> budgetText;
     FileSizer sizeOf;
@@ -35,6 +35,7 @@ struct PickRun
     StringList searchDirs;
     StringList excludeDirs;
     CandidatePool pool; // the hidden candidate pool
+    std::vector<std::size_t> shareEnds; // where each search directory's entries end in the pool
     StringList playlist; // in draw order
     std::uint64_t total = 0;
 };
@@ -44,10 +45,13 @@ struct PickRun
 // exclude test compares.
 PickRun NewPickRun(const StringList& searchDirs, const StringList& excludeDirs);
 
-// Walks every search directory in list order for "*.mp3" files, sets the caption back to
-// "Pick 'Em", and fills the playlist within the budget. False when the event pump stopped the walk:
-// then no fill took place.
-bool RandomPick(
-    PickRun& run, int& statusStep, const PickHooks& hooks, platform::RandomSource& random, platform::DirLister& lister);
+// Walks every search directory in list order for "*.mp3" files into the pool. False when the
+// observer stopped the walk.
+bool CollectCandidates(PickRun& run, WalkObserver& observer, platform::DirLister& lister);
+
+// Collects the candidates, sets the caption back to "Pick 'Em", and fills the playlist within the
+// budget. False when the observer stopped the walk: then no fill took place.
+bool RandomPick(PickRun& run, WalkObserver& observer, const PickHooks& hooks, platform::RandomSource& random,
+    platform::DirLister& lister);
 
 } // namespace vantoli

@@ -1,15 +1,15 @@
 #include "pick/copy_file.h"
-#include "platform/posix_fd.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstring>
-#include <vector>
 
 namespace vantoli::pick
 {
@@ -17,10 +17,18 @@ namespace
 {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::string_view kTemporaryPrefix = ".vantoli-pick-";
+constexpr std::size_t kTemporaryRandomChars = 6; // what mkostemp puts in place of "XXXXXX"
 
-std::string failure(const std::string& what, const std::string& path, int error)
+std::string whatFailed(const std::string& what, const std::string& path, int error)
 {
     return what + " " + path + ": " + std::strerror(error);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 // Renames without replacing; where the file system cannot promise that, it looks first.
@@ -51,6 +59,44 @@ mode_t newFileMode()
 
 } // namespace
 
+NewFile::NewFile(const std::string& path)
+    : m_path(path)
+    , m_temporary(folderOf(path) + "/" + std::string(kTemporaryPrefix) + std::string(kTemporaryRandomChars, 'X'))
+    , m_fd(::mkostemp(m_temporary.data(), O_CLOEXEC))
+{
+    if (m_fd.get() < 0) {
+        m_failure = whatFailed("cannot create a file in", folderOf(path), errno);
+    }
+}
+
+NewFile::~NewFile()
+{
+    if (!m_failure && !m_named) {
+        ::unlink(m_temporary.c_str());
+    }
+}
+
+std::optional<std::string> NewFile::write(std::string_view content)
+{
+    if (!platform::WriteAll(m_fd.get(), content)) {
+        return whatFailed("cannot write", m_path, errno);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> NewFile::name()
+{
+    ::fchmod(m_fd.get(), newFileMode()); // best effort: FAT keeps no permissions
+    if (::fsync(m_fd.get()) != 0 || !m_fd.close()) {
+        return whatFailed("cannot write", m_path, errno);
+    }
+    if (!renameNew(m_temporary, m_path)) {
+        return whatFailed(errno == EEXIST ? "will not overwrite" : "cannot rename into", m_path, errno);
+    }
+    m_named = true;
+    return std::nullopt;
+}
+
 std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder)
 {
     struct statvfs info
@@ -60,7 +106,10 @@ std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder)
         return std::nullopt;
     }
     const std::uint64_t blockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-    return FolderSpace{blockSize, static_cast<std::uint64_t>(info.f_bavail) * blockSize};
+    // Linux's own limit where the file system names none.
+    const long nameBytes = info.f_namemax != 0 ? static_cast<long>(info.f_namemax) : NAME_MAX;
+    return FolderSpace{
+        blockSize, static_cast<std::uint64_t>(info.f_bavail) * blockSize, static_cast<std::size_t>(nameBytes)};
 }
 
 std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)
@@ -68,66 +117,96 @@ std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)
     return blockSize == 0 ? size : (size + blockSize - 1) / blockSize * blockSize;
 }
 
-std::optional<std::string> CopyFileWhole(const std::string& from, const std::string& to, const CopyProgress& progress)
+CopyOutcome CopyFileWhole(
+    const std::string& from, const std::string& to, std::uint64_t maxBytes, const CopyProgress& progress)
 {
-    platform::UniqueFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const auto leftOut = [&from](const std::string& why) {
+        return CopyOutcome{CopyStatus::LeftOut, "left out " + from + ": " + why};
+    };
+    platform::UniqueFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (source.get() < 0) {
-        return failure("cannot open", from, errno);
+        return leftOut(std::strerror(errno));
     }
     struct stat info
     {
     };
     if (::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return "not an ordinary file: " + from;
+        return leftOut("not an ordinary file");
     }
-    const std::size_t slash = to.rfind('/');
-    std::string temporary
-        = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) + ".vantoli-pick-XXXXXX";
-    platform::UniqueFd target(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (target.get() < 0) {
-        return failure("cannot create a file in", to.substr(0, slash), errno);
+    const auto length = static_cast<std::uint64_t>(info.st_size);
+    const std::string grown = "it has grown past the room the fill counted for it";
+    if (length > maxBytes) {
+        return leftOut(grown);
     }
-    const auto abandon = [&temporary](const std::string& what, const std::string& path) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return failure(what, path, error);
-    };
+    NewFile copy(to);
+    if (copy.failure()) {
+        return {CopyStatus::Failed, *copy.failure()};
+    }
     std::vector<char> chunk(kChunkBytes);
     std::uint64_t copied = 0;
-    for (;;) {
-        const ssize_t got = ::read(source.get(), chunk.data(), chunk.size());
+    // One byte more than the length is asked for, to see a file that grows without copying its growth.
+    while (copied <= length) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length + 1 - copied));
+        const ssize_t got = ::read(source.get(), chunk.data(), wanted);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            return abandon("cannot read", from);
+            return leftOut(std::string("cannot read it: ") + std::strerror(errno));
         }
         if (got == 0) {
             break;
         }
-        if (!platform::WriteAll(target.get(), std::string_view(chunk.data(), static_cast<std::size_t>(got)))) {
-            return abandon("cannot write", to);
-        }
         copied += static_cast<std::uint64_t>(got);
+        if (copied > length) {
+            return leftOut(copied > maxBytes ? grown : "it grew while it was copied");
+        }
+        if (std::optional<std::string> error
+            = copy.write(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) {
+            return {CopyStatus::Failed, *error};
+        }
         if (!progress(copied)) {
-            errno = EINTR;
-            return abandon("interrupted while copying to", to);
+            return {CopyStatus::Stopped, "interrupted while copying to " + to};
         }
     }
-    ::fchmod(target.get(), newFileMode()); // best effort: FAT keeps no permissions
-    if (::fsync(target.get()) != 0 || !target.close()) {
-        return abandon("cannot write", to);
+    if (copied != length) {
+        return leftOut("it was cut short while it was copied");
     }
-    if (!renameNew(temporary, to)) {
-        return abandon(errno == EEXIST ? "will not overwrite" : "cannot rename into", to);
+    if (std::optional<std::string> error = copy.name()) {
+        return {CopyStatus::Failed, *error};
     }
-    return std::nullopt;
+    return {};
 }
 
-bool KeepFirstBytes(const std::string& path, std::uint64_t size)
+bool IsCopyTemporary(std::string_view name)
 {
-    platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    return fd.get() >= 0 && ::ftruncate(fd.get(), static_cast<off_t>(size)) == 0 && ::fsync(fd.get()) == 0;
+    if (!name.starts_with(kTemporaryPrefix) || name.size() != kTemporaryPrefix.size() + kTemporaryRandomChars) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kTemporaryPrefix.size()), name.end(),
+        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+std::optional<std::vector<std::string>> FolderNames(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    const bool complete = errno == 0;
+    ::closedir(dir);
+    if (!complete) {
+        return std::nullopt;
+    }
+    return names;
 }
 
 bool SyncFolder(const std::string& folder)

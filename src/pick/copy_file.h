@@ -1,19 +1,24 @@
 #pragma once
 
+#include "platform/posix_fd.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vantoli::pick
 {
 
-// What a folder's file system offers to copies: the block every file is rounded up to, and the
-// bytes an unprivileged user may still fill.
+// What a folder's file system offers to copies: the block every file is rounded up to, the bytes
+// an unprivileged user may still fill, and the longest name it takes, in bytes.
 struct FolderSpace
 {
     std::uint64_t blockSize = 0;
     std::uint64_t freeBytes = 0;
+    std::size_t nameBytes = 0;
 };
 
 std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder);
@@ -24,13 +29,59 @@ std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize);
 // Called with the bytes copied so far; false stops the copy.
 using CopyProgress = std::function<bool(std::uint64_t copiedBytes)>;
 
-// Copies the file `from` to the new file `to`: the bytes go to a hidden temporary file beside `to`,
-// are flushed to the disk and renamed to `to` only if no file of that name exists. Any failure
-// removes the temporary file and leaves no file at `to`. Nothing on success, else what went wrong.
-std::optional<std::string> CopyFileWhole(const std::string& from, const std::string& to, const CopyProgress& progress);
+enum class CopyStatus
+{
+    Copied,
+    LeftOut, // the source could not be read whole as it was counted: the next file may still go
+    Failed, // the target refused the copy (full, gone, read-only): no later copy can go either
+    Stopped, // the progress callback asked to stop
+};
 
-// Cuts the file at `path` back to its first `size` bytes, in place, so that it needs no room.
-bool KeepFirstBytes(const std::string& path, std::uint64_t size);
+struct CopyOutcome
+{
+    CopyStatus status = CopyStatus::Copied;
+    std::string message; // what went wrong, for all but Copied
+};
+
+// Copies the file `from` to the new file `to`: the bytes go to a hidden temporary file beside `to`,
+// are flushed to the disk and renamed to `to` only if no file of that name exists. A source longer
+// than `maxBytes` (the room the fill counted for it, which it has grown past since), or one that
+// changes while it is copied, is left out: a copy never takes more room than the fill gave it.
+// Anything but Copied leaves no file at `to` and no temporary file.
+CopyOutcome CopyFileWhole(
+    const std::string& from, const std::string& to, std::uint64_t maxBytes, const CopyProgress& progress);
+
+// A new file, made under a hidden temporary name beside `path`, that takes that name only once it is
+// whole and flushed, and never over a file of that name; removed if it never does. Making it first
+// holds its folder entry while other files fill the folder.
+class NewFile
+{
+public:
+    explicit NewFile(const std::string& path);
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Nothing when the temporary file was made, else why not.
+    const std::optional<std::string>& failure() const { return m_failure; }
+    // Nothing on success, else what went wrong.
+    std::optional<std::string> write(std::string_view content);
+    std::optional<std::string> name();
+
+private:
+    std::string m_path;
+    std::string m_temporary;
+    platform::UniqueFd m_fd;
+    bool m_named = false;
+    std::optional<std::string> m_failure;
+};
+
+// Whether `name` is that of a temporary file these copies make; one that is found in a folder no
+// run is copying into is what a killed run left.
+bool IsCopyTemporary(std::string_view name);
+
+// The names a folder holds, hidden ones included; nothing when it cannot be read.
+std::optional<std::vector<std::string>> FolderNames(const std::string& folder);
 
 // Flushes a folder's entries to the disk, so the renames into it survive a pulled stick.
 bool SyncFolder(const std::string& folder);

@@ -1,20 +1,40 @@
 #include "pick/options.h"
 #include "pick/pick_run.h"
+#include "vantoli_version.h"
 
-#include <csignal>
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <variant>
 
 namespace
 {
 
+constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-volatile std::sig_atomic_t g_stop = 0;
+std::atomic<bool> g_stop{false};
 
-void stopSoon(int)
+// SIGINT and SIGTERM are taken by one thread of their own, which sets the flag the walk and the copy
+// check at each step: blocked here before any other thread starts, they reach no other thread, and
+// no handler runs in the middle of the program's own code.
+void stopOnInterrupt()
 {
-    g_stop = 1;
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+    std::thread([interrupts] {
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&interrupts, &signal) == 0) {
+                g_stop = true;
+            }
+        }
+    }).detach();
 }
 
 } // namespace
@@ -34,8 +54,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error->message.c_str());
         return kUsage;
     }
+    if (const auto* failure = std::get_if<vantoli::pick::StartFailure>(&parsed)) {
+        std::fprintf(stderr, "%s\n", failure->message.c_str());
+        return kFailed;
+    }
     // Interrupted, the walk or the copy stops at the next step and removes its temporary file.
-    std::signal(SIGINT, stopSoon);
-    std::signal(SIGTERM, stopSoon);
+    stopOnInterrupt();
     return vantoli::pick::RunPick(std::get<vantoli::pick::PickOptions>(parsed), g_stop);
 }

@@ -1,6 +1,7 @@
 #include "pick/name_text.h"
 
 #include <cstddef>
+#include <cstdio>
 
 namespace vantoli::pick
 {
@@ -63,6 +64,39 @@ std::u32string DecodeNameBytes(std::string_view bytes)
         }
     }
     return text;
+}
+
+std::string Printable(std::string_view bytes)
+{
+    std::string shown;
+    shown.reserve(bytes.size());
+    const auto escape = [&shown](std::string_view part) {
+        for (const char byte : part) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+            shown += code;
+        }
+    };
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        char32_t character = 0;
+        const std::size_t length = decodeOne(bytes, pos, character);
+        if (length == 0) {
+            escape(bytes.substr(pos, 1));
+            ++pos;
+            continue;
+        }
+        const std::string_view part = bytes.substr(pos, length);
+        if (character == U'\\') {
+            shown += "\\\\";
+        } else if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+            escape(part);
+        } else {
+            shown += part;
+        }
+        pos += length;
+    }
+    return shown;
 }
 
 void AppendUtf8(std::u32string_view text, std::string& out)

@@ -2,6 +2,7 @@
 
 #include "generation/budget.h"
 #include "generation/list_name.h"
+#include "pick/name_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,21 +47,50 @@ copy fails, 2 on bad usage, 130 when interrupted.
 namespace
 {
 
-UsageError usage(std::string message)
+UsageError usage(const std::string& message)
 {
-    return UsageError{"vantoli-pick: " + std::move(message) + " (see --help)"};
+    return UsageError{"vantoli-pick: " + Printable(message) + " (see --help)"};
+}
+
+using Refusal = std::optional<std::variant<UsageError, StartFailure>>;
+
+// A path of the command line taken from the working directory, or why it cannot be: the folder
+// the program was started in may have been removed since.
+std::optional<std::filesystem::path> fromWorkingDirectory(
+    std::string_view option, std::string_view path, Refusal& refusal)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    if (error) {
+        refusal = StartFailure{"vantoli-pick: "
+            + Printable("cannot take the relative " + std::string(option) + " " + std::string(path)
+                + " from the working directory: " + error.message())};
+        return std::nullopt;
+    }
+    return absolute;
 }
 
 // A directory as the walk will see it: absolute, without a trailing separator, so that excludes
 // given the same way match it exactly.
-std::string commandLineDir(std::string_view dir)
+std::optional<std::string> commandLineDir(std::string_view option, std::string_view dir, Refusal& refusal)
 {
-    std::string path = std::filesystem::absolute(std::filesystem::path(dir)).lexically_normal().string();
+    if (dir.empty()) {
+        refusal = usage(std::string(option) + (option == "--copy-to" ? " needs a folder" : " needs a directory"));
+        return std::nullopt;
+    }
+    const std::optional<std::filesystem::path> absolute = fromWorkingDirectory(option, dir, refusal);
+    if (!absolute) {
+        return std::nullopt;
+    }
+    std::string path = absolute->lexically_normal().string();
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
     return path;
 }
+
+// 2^64: a budget's byte count must be below it to be held by the count the summary shows.
+constexpr double kByteCountLimit = 18446744073709551616.0;
 
 bool takesValue(std::string_view option)
 {
@@ -74,29 +104,35 @@ bool isFlag(std::string_view option)
     return option == "--help" || option == "--version" || option == "--quiet" || option == "--json";
 }
 
-std::optional<UsageError> apply(PickOptions& options, std::string_view option, std::string_view value)
+Refusal apply(PickOptions& options, std::string_view option, std::string_view value)
 {
-    const auto once = [&option](auto& slot) -> std::optional<UsageError> {
+    const auto once = [&option](auto& slot) -> Refusal {
         if (slot) {
             return usage(std::string(option) + " given twice");
         }
         return std::nullopt;
     };
+    Refusal refusal;
     if (option == "--set") {
         if (auto error = once(options.setFile)) {
             return error;
         }
+        if (value.empty()) {
+            return usage("--set needs a file name");
+        }
         options.setFile = std::string(value);
-    } else if (option == "--search") {
-        options.searchDirs.push_back(commandLineDir(value));
-    } else if (option == "--exclude") {
-        options.excludeDirs.push_back(commandLineDir(value));
+    } else if (option == "--search" || option == "--exclude") {
+        const std::optional<std::string> dir = commandLineDir(option, value, refusal);
+        if (!dir) {
+            return refusal;
+        }
+        (option == "--search" ? options.searchDirs : options.excludeDirs).push_back(*dir);
     } else if (option == "--size") {
         if (auto error = once(options.budgetMegabytes)) {
             return error;
         }
         const std::optional<double> megabytes = ParseBudgetText(value);
-        if (!megabytes || *megabytes < 0) {
+        if (!megabytes || *megabytes < 0 || !(*megabytes * kBytesPerMegabyte < kByteCountLimit)) {
             return usage("--size needs a number of megabytes, not \"" + std::string(value) + "\"");
         }
         options.budgetMegabytes = megabytes;
@@ -126,23 +162,28 @@ std::optional<UsageError> apply(PickOptions& options, std::string_view option, s
         if (value.empty()) {
             return usage("--output needs a file name");
         }
+        // Written as given, but only where that names a place.
+        if (value != "-" && !fromWorkingDirectory(option, value, refusal)) {
+            return refusal;
+        }
         options.outputFile = std::string(value);
     } else if (option == "--name") {
         if (auto error = once(options.listName)) {
             return error;
         }
         if (CheckListName(value) != ListNameVerdict::Keep) {
-            return usage("--name takes a list name without path or extension, not \"" + std::string(value) + "\"");
+            return usage("--name takes a list name without path, extension or control characters, not \""
+                + std::string(value) + "\"");
         }
         options.listName = std::string(value);
     } else if (option == "--copy-to") {
         if (auto error = once(options.copyTo)) {
             return error;
         }
-        if (value.empty()) {
-            return usage("--copy-to needs a folder");
+        options.copyTo = commandLineDir(option, value, refusal);
+        if (!options.copyTo) {
+            return refusal;
         }
-        options.copyTo = commandLineDir(value);
     }
     return std::nullopt;
 }
@@ -205,8 +246,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
             }
             value = argv[++i];
         }
-        if (std::optional<UsageError> error = apply(options, option, *value)) {
-            return *error;
+        if (Refusal refusal = apply(options, option, *value)) {
+            return std::visit([](auto& reason) -> ParsedArguments { return reason; }, *refusal);
         }
     }
     if (std::optional<UsageError> error = checkCombination(options)) {

@@ -37,8 +37,14 @@ struct UsageError
 {
     std::string message;
 };
+// Good usage that cannot be carried out, such as a relative path with no working directory to take
+// it from; the one-line message says why.
+struct StartFailure
+{
+    std::string message;
+};
 
-using ParsedArguments = std::variant<PickOptions, ShowHelp, ShowVersion, UsageError>;
+using ParsedArguments = std::variant<PickOptions, ShowHelp, ShowVersion, UsageError, StartFailure>;
 
 ParsedArguments ParseArguments(int argc, const char* const* argv);
 

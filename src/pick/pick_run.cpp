@@ -8,6 +8,8 @@
 #include "generation/random_pick.h"
 #include "generation/walk_lister.h"
 #include "pick/copy_file.h"
+#include "pick/folder_lock.h"
+#include "pick/name_text.h"
 #include "pick/progress.h"
 #include "pick/safe_name.h"
 #include "pick/summary.h"
@@ -17,8 +19,10 @@
 #include "sets/set_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -35,7 +39,7 @@ constexpr double kDefaultBudgetMegabytes = 32; // the window's preset
 
 void report(const std::string& message)
 {
-    std::fprintf(stderr, "vantoli-pick: %s\n", message.c_str());
+    std::fprintf(stderr, "vantoli-pick: %s\n", Printable(message).c_str());
 }
 
 std::string baseName(const std::string& path)
@@ -82,6 +86,26 @@ bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, Stri
     return true;
 }
 
+// The walk's progress on a terminal; an interrupt stops it at its next subdirectory.
+class WalkProgress : public WalkObserver
+{
+public:
+    WalkProgress(Progress& progress, const CandidatePool& pool, const std::atomic<bool>& stop)
+        : m_progress(progress)
+        , m_pool(pool)
+        , m_stop(stop)
+    { }
+
+    void onDirectory() override { m_progress.walking(++m_directories, m_pool.count()); }
+    bool keepGoing() override { return !m_stop; }
+
+private:
+    Progress& m_progress;
+    const CandidatePool& m_pool;
+    const std::atomic<bool>& m_stop;
+    std::size_t m_directories = 0;
+};
+
 bool writeStandardOutput(const std::string& text)
 {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
@@ -114,59 +138,106 @@ struct CopyPlan
     std::string folder;
     std::string playlistPath;
     FolderSpace space;
+    std::size_t firstNumber = 1;
     int numberWidth = 3;
+
+    // What a copy of that name takes besides its blocks: its playlist line and its folder entry.
+    std::uint64_t nameRoom(const std::string& name) const { return name.size() + 2 + FolderEntryBytes(name); }
 };
 
-// Copies the playlist's files into the folder in draw order, with the folder's own playlist of the
-// copies. The playlist is written first, while its room is sure, and cut back to the files copied
-// when a copy fails. False when something failed; `summary` says how far it got.
-bool copyPlaylist(const StringList& playlist, const CopyPlan& plan, Progress& progress,
-    const volatile std::sig_atomic_t& stop, Summary& summary)
+// Makes the folder ready for this run, which owns it: the temporary files a killed run left are
+// removed, and the copies are numbered after the highest number a copy there has, which keeps the
+// whole copies such a run left (with no playlist) where they are and out of the way. Nothing when the
+// folder cannot be read.
+std::optional<std::size_t> prepareFolder(const std::string& folder)
 {
-    StringList names;
-    std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < playlist.size(); ++i) {
-        names.push_back(CopyName(i + 1, plan.numberWidth, baseName(playlist[i])));
-        bytes += platform::OrdinaryFileLength(playlist[i]).value_or(0);
-        if (exists(plan.folder + "/" + names.back())) {
-            report("will not overwrite " + plan.folder + "/" + names.back() + "; nothing copied");
-            return false;
+    const std::optional<std::vector<std::string>> names = FolderNames(folder);
+    if (!names) {
+        return std::nullopt;
+    }
+    std::size_t highest = 0;
+    for (const std::string& name : *names) {
+        if (IsCopyTemporary(name)) {
+            ::unlink((folder + "/" + name).c_str());
+        } else {
+            highest = std::max<std::size_t>(highest, CopyNumberOf(name).value_or(0));
         }
     }
-    if (!platform::WriteFileWhole(plan.playlistPath, PlaylistText(names))) {
-        report("cannot write the playlist " + plan.playlistPath + "; nothing copied");
+    return highest + 1;
+}
+
+// Copies the playlist's files into the folder in draw order, then writes the folder's own playlist of
+// the copies that landed, so that at no moment does it name a file that is not whole there. A file
+// that cannot be copied as the fill counted it is left out and the copy goes on; a failure of the
+// folder stops it. False when something failed; `summary` says how far it got.
+bool copyPlaylist(const StringList& playlist, const std::vector<std::uint64_t>& counted, const CopyPlan& plan,
+    Progress& progress, const std::atomic<bool>& stop, Summary& summary)
+{
+    NewFile playlistFile(plan.playlistPath); // made first, while its folder entry is sure
+    if (playlistFile.failure()) {
+        report(*playlistFile.failure() + "; nothing copied");
         return false;
     }
-    summary.playlist = plan.playlistPath;
-    std::uint64_t copiedBytes = 0;
-    std::uint64_t listedBytes = 0; // the playlist's lines of the files copied
+    std::uint64_t bytes = 0;
+    for (const std::string& path : playlist) {
+        bytes += platform::OrdinaryFileLength(path).value_or(0);
+    }
+    StringList copies;
+    std::uint64_t doneBytes = 0; // of the files copied or left out, for the progress bar
     std::optional<std::string> failure;
-    for (std::size_t i = 0; i < playlist.size() && !failure; ++i) {
-        failure = CopyFileWhole(playlist[i], plan.folder + "/" + names[i], [&](std::uint64_t fileBytes) {
-            progress.copying(i, playlist.size(), copiedBytes + fileBytes, bytes);
-            return stop == 0;
-        });
-        if (!failure) {
-            copiedBytes += platform::OrdinaryFileLength(plan.folder + "/" + names[i]).value_or(0);
-            listedBytes += names[i].size() + 2;
-            summary.copiedFiles = i + 1;
+    for (std::size_t i = 0; i < playlist.size() && !failure && !stop; ++i) {
+        const std::string name
+            = CopyName(plan.firstNumber + copies.size(), plan.numberWidth, baseName(playlist[i]), plan.space.nameBytes);
+        const std::uint64_t room = counted[i] - std::min(counted[i], plan.nameRoom(name));
+        std::uint64_t fileBytes = 0;
+        const CopyOutcome outcome
+            = CopyFileWhole(playlist[i], plan.folder + "/" + name, room, [&](std::uint64_t copiedBytes) {
+                  fileBytes = copiedBytes;
+                  progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
+                  return !stop;
+              });
+        doneBytes += fileBytes;
+        switch (outcome.status) {
+        case CopyStatus::Copied:
+            copies.push_back(name);
+            break;
+        case CopyStatus::LeftOut:
+            progress.finish();
+            report("warning: " + outcome.message);
+            summary.bytes -= counted[i];
+            break;
+        case CopyStatus::Failed:
+        case CopyStatus::Stopped:
+            failure = outcome.message;
+            break;
         }
     }
     progress.finish();
+    summary.copiedFiles = copies.size();
     if (failure) {
-        report(*failure + "; copied " + std::to_string(summary.copiedFiles) + " of " + std::to_string(playlist.size())
+        report(*failure + "; copied " + std::to_string(copies.size()) + " of " + std::to_string(playlist.size())
             + " files");
-        if (!KeepFirstBytes(plan.playlistPath, listedBytes)) {
-            report("cannot cut the playlist " + plan.playlistPath + " back to the files copied");
+    }
+    bool written = true;
+    if (!copies.empty() || !failure) {
+        std::optional<std::string> error = playlistFile.write(PlaylistText(copies));
+        if (!error) {
+            error = playlistFile.name();
+        }
+        if (error) {
+            report(*error + "; the " + std::to_string(copies.size()) + " files copied stay without a playlist");
+            written = false;
+        } else {
+            summary.playlist = plan.playlistPath;
         }
     }
     SyncFolder(plan.folder);
-    return !failure;
+    return !failure && written;
 }
 
 } // namespace
 
-int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
+int RunPick(const PickOptions& options, const std::atomic<bool>& stop)
 {
     StringList searchDirs;
     StringList excludeDirs;
@@ -175,13 +246,25 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
     }
     const std::string listName = options.listName.value_or(kDefaultListName);
     std::optional<CopyPlan> copy;
+    std::optional<FolderLock> lock; // held to the end, so that no other run copies into the folder meanwhile
     if (options.copyTo) {
-        std::optional<FolderSpace> space;
-        if (!platform::EnsureDirectory(*options.copyTo) || !(space = ProbeFolderSpace(*options.copyTo))) {
-            report("cannot use the folder " + *options.copyTo + " to copy into");
+        const std::string& folder = *options.copyTo;
+        if (platform::EnsureDirectory(folder)) {
+            lock.emplace(folder);
+        }
+        if (lock && lock->state() == FolderLock::State::HeldByAnother) {
+            report("another vantoli-pick run is copying into " + folder + "; nothing copied");
             return kFailed;
         }
-        copy = CopyPlan{*options.copyTo, *options.copyTo + "/" + FatSafeName("", listName + ".m3u"), *space};
+        std::optional<std::size_t> firstNumber;
+        std::optional<FolderSpace> space;
+        if (!lock || lock->state() != FolderLock::State::Owned || !(firstNumber = prepareFolder(folder))
+            || !(space = ProbeFolderSpace(folder))) {
+            report("cannot use the folder " + folder + " to copy into");
+            return kFailed;
+        }
+        copy = CopyPlan{
+            folder, folder + "/" + FatSafeName("", listName + ".m3u", space->nameBytes), *space, *firstNumber};
         if (exists(copy->playlistPath)) {
             report("will not overwrite " + copy->playlistPath + "; nothing copied");
             return kFailed;
@@ -189,29 +272,21 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
     }
 
     Progress progress(!options.quiet);
-    CandidatePool pool;
-    int statusStep = 0;
-    std::size_t directories = 0;
-    const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(excludeDirs);
-    DirWalker walker(
-        excludeDirs, pool, statusStep, [&](std::string_view) { progress.walking(++directories, pool.count()); },
-        [&stop] { return stop == 0; }, *lister);
-    std::vector<std::size_t> shareEnds;
-    for (const std::string& searchDir : searchDirs) {
-        if (!walker.DirWalk(kMp3Pattern, searchDir)) {
-            progress.finish();
-            return kStopped;
-        }
-        shareEnds.push_back(pool.count());
-    }
+    PickRun run = NewPickRun(searchDirs, excludeDirs);
+    WalkProgress walking(progress, run.pool, stop);
+    const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(run.excludeDirs);
+    const bool walked = CollectCandidates(run, walking, *lister);
     progress.finish();
-    pool = inPathOrder(pool, shareEnds);
+    if (!walked) {
+        return kStopped;
+    }
+    CandidatePool pool = inPathOrder(run.pool, run.shareEnds);
 
     Summary summary;
     summary.seed = options.seed.value_or(platform::FreshSeed());
     summary.fillRule = options.fillRule;
     summary.copyTo = options.copyTo;
-    FileSizer sizeOf = platform::OrdinaryFileLength;
+    FileSizer sizeOf = platform::ReadableFileLength;
     double budgetBytes = options.budgetMegabytes.value_or(kDefaultBudgetMegabytes) * kBytesPerMegabyte;
     double fillBytes = budgetBytes;
     if (copy) {
@@ -220,30 +295,34 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
         // Each file brings its playlist line and its folder entry; the last, partly filled blocks of
         // the playlist and of the folder are kept aside.
         fillBytes = std::max(0.0, budgetBytes - 2.0 * static_cast<double>(copy->space.blockSize));
-        copy->numberWidth = CopyNumberWidth(pool.count());
+        copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + pool.count());
         sizeOf = [&copy](const std::string& path) -> std::optional<std::uint64_t> {
-            const std::optional<std::uint64_t> length = platform::OrdinaryFileLength(path);
+            const std::optional<std::uint64_t> length = platform::ReadableFileLength(path);
             if (!length) {
                 return std::nullopt;
             }
             // Every number has the same width, so any number gives the name's length.
-            const std::string name = CopyName(1, copy->numberWidth, baseName(path));
-            return RoundUpToBlock(*length, copy->space.blockSize) + name.size() + 2 + FolderEntryBytes(name);
+            const std::string name
+                = CopyName(copy->firstNumber, copy->numberWidth, baseName(path), copy->space.nameBytes);
+            return RoundUpToBlock(*length, copy->space.blockSize) + copy->nameRoom(name);
         };
     }
     summary.budgetBytes = static_cast<std::uint64_t>(budgetBytes);
     platform::SeededRandom random(summary.seed);
     StringList playlist;
-    summary.bytes = FillPlaylist(pool, playlist, fillBytes / kBytesPerMegabyte, random, sizeOf, options.fillRule);
+    std::vector<std::uint64_t> counted;
+    summary.bytes
+        = FillPlaylist(pool, playlist, fillBytes / kBytesPerMegabyte, random, sizeOf, options.fillRule, &counted);
     summary.files = playlist.size();
 
     bool done = true;
     if (copy) {
-        done = copyPlaylist(playlist, *copy, progress, stop, summary);
+        done = copyPlaylist(playlist, counted, *copy, progress, stop, summary);
     } else if (options.outputFile == "-") {
         done = writeStandardOutput(PlaylistText(playlist));
     } else if (options.outputFile) {
-        done = platform::WriteFileWhole(*options.outputFile, PlaylistText(playlist));
+        done = platform::WriteFileWhole(
+            *options.outputFile, PlaylistText(playlist), platform::WriteMode::ReplaceOrStream);
         summary.playlist = *options.outputFile;
     } else {
         done = WritePlayList(playlist, listName);
@@ -258,7 +337,7 @@ int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop)
     } else if (!options.quiet) {
         std::fprintf(stderr, "%s\n", SummaryLine(summary).c_str());
     }
-    if (copy && stop != 0) {
+    if (copy && stop) {
         return kStopped;
     }
     return done ? 0 : kFailed;

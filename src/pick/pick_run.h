@@ -2,13 +2,13 @@
 
 #include "pick/options.h"
 
-#include <csignal>
+#include <atomic>
 
 namespace vantoli::pick
 {
 
 // Does what the options ask and returns the exit status: 0 done, 1 a failure (already reported on
-// standard error), 130 stopped by `stop` becoming non-zero.
-int RunPick(const PickOptions& options, const volatile std::sig_atomic_t& stop);
+// standard error), 130 stopped by `stop` becoming true.
+int RunPick(const PickOptions& options, const std::atomic<bool>& stop);
 
 } // namespace vantoli::pick

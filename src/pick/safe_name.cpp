@@ -2,7 +2,8 @@
 #include "pick/name_text.h"
 
 #include <algorithm>
-#include <numeric>
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace vantoli::pick
@@ -18,15 +19,34 @@ bool isUnsafe(char32_t c)
         || std::u32string_view(U"\\/:*?\"<>|").find(c) != std::u32string_view::npos;
 }
 
-std::size_t utf16Units(std::u32string_view text)
+std::size_t utf16Units(char32_t c)
 {
-    return std::accumulate(text.begin(), text.end(), std::size_t{0},
-        [](std::size_t units, char32_t c) { return units + (c >= 0x10000 ? 2 : 1); });
+    return c >= 0x10000 ? 2 : 1;
 }
+
+std::size_t utf8Bytes(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// The room a name takes against the two limits.
+struct NameLength
+{
+    std::size_t units = 0;
+    std::size_t bytes = 0;
+
+    explicit NameLength(std::u32string_view text)
+    {
+        for (const char32_t c : text) {
+            units += utf16Units(c);
+            bytes += utf8Bytes(c);
+        }
+    }
+};
 
 } // namespace
 
-std::string FatSafeName(std::string_view prefix, std::string_view name)
+std::string FatSafeName(std::string_view prefix, std::string_view name, std::size_t maxBytes)
 {
     std::u32string text = DecodeNameBytes(prefix) + DecodeNameBytes(name);
     std::replace_if(text.begin(), text.end(), isUnsafe, U'_');
@@ -36,16 +56,24 @@ std::string FatSafeName(std::string_view prefix, std::string_view name)
         }
     };
     dropTrailingJunk();
-    std::size_t units = utf16Units(text);
-    if (units > kMaxUtf16Units) {
-        const std::size_t dot = text.rfind(U'.');
-        const std::size_t stemEnd = dot == std::u32string::npos || dot <= prefix.size() ? text.size() : dot;
-        const std::u32string extension = text.substr(stemEnd);
-        text.resize(stemEnd);
-        units -= utf16Units(extension);
-        const std::size_t room = kMaxUtf16Units - std::min(kMaxUtf16Units, utf16Units(extension));
-        while (!text.empty() && units > room) {
-            units -= utf16Units(std::u32string_view(&text.back(), 1));
+    NameLength length(text);
+    const auto tooLong = [&length, maxBytes] { return length.units > kMaxUtf16Units || length.bytes > maxBytes; };
+    if (tooLong()) {
+        std::size_t stemEnd = text.rfind(U'.');
+        if (stemEnd == std::u32string::npos || stemEnd <= prefix.size()) {
+            stemEnd = text.size();
+        }
+        std::u32string extension = text.substr(stemEnd);
+        const NameLength extensionLength(extension);
+        // An extension that leaves no room for a stem is cut like the rest.
+        if (extensionLength.units >= kMaxUtf16Units || extensionLength.bytes >= maxBytes) {
+            extension.clear();
+        } else {
+            text.resize(stemEnd);
+        }
+        while (!text.empty() && tooLong()) {
+            length.units -= utf16Units(text.back());
+            length.bytes -= utf8Bytes(text.back());
             text.pop_back();
         }
         text += extension;
@@ -56,20 +84,34 @@ std::string FatSafeName(std::string_view prefix, std::string_view name)
     return safe;
 }
 
-std::string CopyName(std::size_t number, int width, std::string_view originalName)
+std::string CopyName(std::size_t number, int width, std::string_view originalName, std::size_t maxBytes)
 {
     std::string prefix = std::to_string(number);
     if (prefix.size() < static_cast<std::size_t>(width)) {
         prefix.insert(0, static_cast<std::size_t>(width) - prefix.size(), '0');
     }
     prefix += " - ";
-    return FatSafeName(prefix, originalName);
+    return FatSafeName(prefix, originalName, maxBytes);
+}
+
+std::optional<std::size_t> CopyNumberOf(std::string_view name)
+{
+    const std::size_t digits = name.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || name.substr(digits, 3) != " - ") {
+        return std::nullopt;
+    }
+    // Kept to 32 bits, so that numbering after it can never wrap around.
+    std::uint32_t number = 0;
+    if (std::from_chars(name.data(), name.data() + digits, number).ec != std::errc{}) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 std::size_t FolderEntryBytes(std::string_view safeName)
 {
     constexpr std::size_t kEntryBytes = 32;
-    const std::size_t units = utf16Units(DecodeNameBytes(safeName));
+    const std::size_t units = NameLength(DecodeNameBytes(safeName)).units;
     const std::size_t fatEntries = 1 + (units + 12) / 13;
     const std::size_t exfatEntries = 2 + (units + 14) / 15;
     return kEntryBytes * std::max(fatEntries, exfatEntries);

@@ -48,10 +48,10 @@ std::string SummaryLine(const Summary& summary)
         + ruleName(summary.fillRule) + ", seed " + std::to_string(summary.seed);
     if (summary.copyTo) {
         line += ", copied " + std::to_string(summary.copiedFiles) + " of " + std::to_string(summary.files) + " into "
-            + *summary.copyTo;
+            + Printable(*summary.copyTo);
     }
     if (summary.playlist) {
-        line += ", playlist " + *summary.playlist;
+        line += ", playlist " + Printable(*summary.playlist);
     }
     return line;
 }

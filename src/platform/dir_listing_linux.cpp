@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,16 +22,6 @@ namespace vantoli::platform
 namespace
 {
 
-// The record getdents64 fills; glibc 2.36 has no wrapper for the call.
-struct KernelDirent
-{
-    std::uint64_t d_ino;
-    std::int64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
-
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
 bool isBelow(const std::string& path, const std::string& dir)
@@ -44,7 +33,7 @@ bool isBelow(const std::string& path, const std::string& dir)
 
 struct SystemDirLister::State
 {
-    std::array<char, 64 * 1024> buffer;
+    alignas(dirent64) std::array<char, 64 * 1024> buffer;
     std::unordered_map<std::uint64_t, bool> pseudoByDevice;
     std::vector<Mount> mounts;
     bool mountsRead = false;
@@ -95,6 +84,11 @@ struct SystemDirLister::State
 
     int open(const std::string& prefix)
     {
+        // No file system name holds a NUL: such a path (a damaged set file's) names no directory,
+        // where the system would read it only up to the NUL.
+        if (prefix.find('\0') != std::string::npos) {
+            return -1;
+        }
         while (!held.empty() && !isBelow(prefix, held.back().prefix)) {
             drop();
         }
@@ -103,7 +97,9 @@ struct SystemDirLister::State
         if (held.empty() || prefix.size() >= PATH_MAX) {
             return ::open(prefix.empty() ? "/" : prefix.c_str(), kOpenFlags);
         }
-        return ::openat(held.back().fd, prefix.c_str() + held.back().prefix.size() + 1, kOpenFlags);
+        // Repeated separators count as one, as in the whole path: "a//b" is "b" below "a", never "/b".
+        const std::size_t below = prefix.find_first_not_of('/', held.back().prefix.size());
+        return ::openat(held.back().fd, prefix.c_str() + below, kOpenFlags);
     }
 
     void hold(const std::string& prefix, UniqueFd& closer)
@@ -141,7 +137,8 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
     out.id = {static_cast<std::uint64_t>(dirStat.st_dev), static_cast<std::uint64_t>(dirStat.st_ino)};
 
     for (;;) {
-        const long bytes = ::syscall(SYS_getdents64, fd, m_state->buffer.data(), m_state->buffer.size());
+        // A batch of records at a time, with no per-entry call as readdir makes.
+        const ssize_t bytes = ::getdents64(fd, m_state->buffer.data(), m_state->buffer.size());
         if (bytes < 0) {
             return false;
         }
@@ -160,8 +157,8 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
             out.subdirs.reserve(batch / 24);
             out.files.reserve(batch / 24);
         }
-        for (long pos = 0; pos < bytes;) {
-            const auto* entry = reinterpret_cast<const KernelDirent*>(m_state->buffer.data() + pos);
+        for (ssize_t pos = 0; pos < bytes;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(m_state->buffer.data() + pos);
             pos += entry->d_reclen;
             const std::string_view name(entry->d_name);
             if (name.front() == '.' || !FitsOnOneLine(name)) {
@@ -176,6 +173,11 @@ bool SystemDirLister::List(const std::string& prefix, std::string_view pattern, 
                     continue; // dangling link, or gone since the listing
                 }
                 type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+                // A file reached on another file system may be a kernel one's (/proc/self/environ),
+                // whose size says nothing of what it holds. Its own folder was never walked.
+                if (type == DT_REG && target.st_dev != dirStat.st_dev && m_state->isPseudoDevice(target.st_dev)) {
+                    continue;
+                }
             }
             if (type == DT_DIR) {
                 out.addSubdir(name);

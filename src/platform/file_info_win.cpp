@@ -54,6 +54,24 @@ std::optional<std::uint64_t> OrdinaryFileLength(const std::string& path)
     return facts->length;
 }
 
+std::optional<std::uint64_t> ReadableFileLength(const std::string& path)
+{
+    // Only an open for reading tells: the file's access list, or another program holding it without
+    // sharing, may refuse it. A directory is never opened without FILE_FLAG_BACKUP_SEMANTICS.
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    const HandleCloser closer(handle);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info)
+        || isDirectoryOrDevice(info.dwFileAttributes)) {
+        return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
 bool IsOrdinaryFile(const std::string& path)
 {
     const std::optional<FileFacts> facts = factsOf(path);

@@ -1,14 +1,12 @@
 #include "platform/posix_fd.h"
-#include "platform/random_source.h"
 #include "platform/whole_file.h"
+#include "platform/whole_file_temporary.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <exception>
 #include <limits.h>
 
 namespace vantoli::platform
@@ -27,7 +25,8 @@ std::string directoryOf(const std::string& path)
 }
 
 // Follows symbolic links to the file that is finally written; the target itself need not exist.
-std::string finalTarget(std::string path)
+// Nothing for a link that cannot be read or that leads round in a loop.
+std::optional<std::string> finalTarget(std::string path)
 {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info
@@ -38,40 +37,94 @@ std::string finalTarget(std::string path)
         }
         std::string link(PATH_MAX, '\0');
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0) {
-            return path;
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) {
+            return std::nullopt;
         }
         link.resize(static_cast<std::size_t>(length));
         path = link.front() == '/' ? link : directoryOf(path) + "/" + link;
     }
-    return path;
+    return std::nullopt;
 }
 
 std::string temporaryName(const std::string& target)
 {
     const auto slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(FreshSeed()));
-    return dir + "." + base + suffix;
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return TemporaryNameBeside(
+        std::string_view(target).substr(0, nameStart), std::string_view(target).substr(nameStart));
+}
+
+// Takes the blocks for `length` bytes without changing what the file holds, so that the writes after
+// it cannot run out of room. A file system without fallocate gets the C library's way, which writes
+// zeros past the old end (the file must be open for reading too).
+bool reserve(int fd, off_t length)
+{
+    if (length == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) {
+        return true;
+    }
+    return (errno == EOPNOTSUPP || errno == ENOSYS) && ::posix_fallocate(fd, 0, length) == 0;
 }
 
 bool writeInPlace(const std::string& target, std::string_view content)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    // Not truncated on open: the old bytes stay until the room for the new ones is taken. O_NONBLOCK:
+    // should the name have become a FIFO since it was looked at, the open does not wait for a reader.
+    constexpr int kFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int opened = ::open(target.c_str(), O_RDWR | kFlags);
+    if (opened < 0 && errno == EACCES) {
+        opened = ::open(target.c_str(), O_WRONLY | kFlags);
+    }
+    UniqueFd fd(opened);
+    struct stat info
+    {
+    };
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    const bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    const auto length = static_cast<off_t>(content.size());
+    if (!reserve(fd.get(), length)) {
+        return false;
+    }
+    const bool ok = WriteAll(fd.get(), content) && ::ftruncate(fd.get(), length) == 0 && ::fsync(fd.get()) == 0;
+    return fd.close() && ok;
+}
+
+bool isStream(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+}
+
+// A FIFO's open waits for its reader, as a shell's redirection does; the type is checked again on
+// what was opened, in case the name changed in between.
+bool writeStream(const std::string& path, std::string_view content)
+{
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat info
+    {
+    };
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+        return false;
+    }
+    const bool ok = WriteAll(fd.get(), content);
+    return fd.close() && ok;
 }
 
 } // namespace
 
-bool WriteFileWhole(const std::string& path, std::string_view content)
+bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode mode)
 {
-    const std::string target = finalTarget(path);
+    // stat, not the link walk below: /dev/stdout and /dev/fd/N lead to pipes that have no path.
+    if (mode == WriteMode::ReplaceOrStream && isStream(path)) {
+        return writeStream(path, content);
+    }
+    const std::optional<std::string> followed = finalTarget(path);
+    if (!followed) {
+        return false;
+    }
+    const std::string& target = *followed;
     struct stat old
     {
     };
@@ -79,71 +132,78 @@ bool WriteFileWhole(const std::string& path, std::string_view content)
     if (exists && !S_ISREG(old.st_mode)) {
         return false;
     }
+    // The rename over the file would never ask: a file its owner made read-only stays as it is.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return false;
+    }
 
     const std::string temporary = temporaryName(target);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
+    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    if (fd.get() < 0) {
         const bool folderRefused = errno == EACCES || errno == EPERM;
         return exists && folderRefused && writeInPlace(target, content);
     }
-    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
     if (ok && exists) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
         // Keeping the owner only works for root; anyone else already owns what they can replace.
-        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+        [[maybe_unused]] const int owned = ::fchown(fd.get(), old.st_uid, old.st_gid);
     }
-    ok = ::close(fd) == 0 && ok;
+    ok = fd.close() && ok;
     if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    const int dirFd = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd); // makes the rename itself survive a power loss
-        ::close(dirFd);
+    const UniqueFd dirFd(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() >= 0) {
+        ::fsync(dirFd.get()); // makes the rename itself survive a power loss
     }
     return true;
 }
 
-std::optional<std::string> ReadFileWhole(const std::string& path)
+struct FileReader::Handle
+{
+    explicit Handle(int opened)
+        : fd(opened)
+    { }
+
+    UniqueFd fd;
+    char buffer[32 * 1024];
+};
+
+FileReader::FileReader(const std::string& path)
 {
     // O_NONBLOCK keeps a FIFO from blocking the open; the type is checked on what was opened.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::string> content;
+    auto handle = std::make_unique<Handle>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info
     {
     };
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        content.emplace();
-        // Sized once from the file, so that a large file is not held twice while the text grows;
-        // a file too large for memory (any file can be chosen as a set file) cannot be read.
-        try {
-            content->reserve(static_cast<std::size_t>(info.st_size));
-        } catch (const std::exception&) {
-            ::close(fd);
+    if (handle->fd.get() >= 0 && ::fstat(handle->fd.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        m_handle = std::move(handle);
+    }
+}
+
+FileReader::~FileReader() = default;
+
+bool FileReader::isOpen() const
+{
+    return m_handle != nullptr;
+}
+
+std::optional<std::string_view> FileReader::next()
+{
+    if (!m_handle) {
+        return std::nullopt;
+    }
+    for (;;) {
+        const ssize_t got = ::read(m_handle->fd.get(), m_handle->buffer, sizeof m_handle->buffer);
+        if (got >= 0) {
+            return std::string_view(m_handle->buffer, static_cast<std::size_t>(got));
+        }
+        if (errno != EINTR) {
             return std::nullopt;
         }
-        char chunk[64 * 1024];
-        for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                content.reset();
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            content->append(chunk, static_cast<std::size_t>(got));
-        }
     }
-    ::close(fd);
-    return content;
 }
 
 bool EnsureDirectory(const std::string& path)

@@ -1,11 +1,11 @@
-#include "platform/random_source.h"
 #include "platform/whole_file.h"
+#include "platform/whole_file_temporary.h"
 #include "platform/win_handle.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 
 namespace vantoli::platform
 {
@@ -48,10 +48,9 @@ std::string finalTarget(const std::string& path)
 std::string temporaryName(const std::string& target)
 {
     const auto separator = target.find_last_of(kAnySeparator);
-    const std::size_t baseStart = separator == std::string::npos ? 0 : separator + 1;
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(FreshSeed()));
-    return target.substr(0, baseStart) + "." + target.substr(baseStart) + suffix;
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    return TemporaryNameBeside(
+        std::string_view(target).substr(0, nameStart), std::string_view(target).substr(nameStart));
 }
 
 bool writeAll(HANDLE file, std::string_view content)
@@ -74,11 +73,58 @@ bool writeAndClose(HANDLE file, std::string_view content)
     return CloseHandle(file) && ok;
 }
 
+// Takes the disk's room for `length` bytes without changing what the file holds, so that the writes
+// after it cannot run out of room. An allocation below the file's size would cut it, and its own
+// blocks already hold that much.
+bool reserve(HANDLE file, std::size_t length)
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) {
+        return false;
+    }
+    if (static_cast<std::uint64_t>(size.QuadPart) >= length) {
+        return true;
+    }
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+    return SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation);
+}
+
 bool writeInPlace(const std::string& target, std::string_view content)
 {
+    // Not truncated on open: the old bytes stay until the room for the new ones is taken.
     const HANDLE file = CreateFileA(
-        target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file != INVALID_HANDLE_VALUE && writeAndClose(file, content);
+        target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK || !reserve(file, content.size())) {
+        CloseHandle(file);
+        return false;
+    }
+    LARGE_INTEGER length{};
+    length.QuadPart = static_cast<LONGLONG>(content.size());
+    const bool ok = writeAll(file, content) && SetFilePointerEx(file, length, nullptr, FILE_BEGIN) && SetEndOfFile(file)
+        && FlushFileBuffers(file);
+    return CloseHandle(file) && ok;
+}
+
+// A console, a pipe or a serial port ("CON", "\\.\pipe\name", "COM1") takes the bytes straight
+// through: whether they were written. Nothing, having written nothing, for anything else.
+std::optional<bool> writeStream(const std::string& path, std::string_view content)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    const DWORD type = GetFileType(file);
+    if (type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    const bool ok = writeAll(file, content);
+    return CloseHandle(file) && ok;
 }
 
 std::string parentOf(const std::string& path)
@@ -93,12 +139,21 @@ std::string parentOf(const std::string& path)
 
 } // namespace
 
-bool WriteFileWhole(const std::string& path, std::string_view content)
+bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode mode)
 {
+    if (mode == WriteMode::ReplaceOrStream) {
+        if (const std::optional<bool> written = writeStream(path, content)) {
+            return *written;
+        }
+    }
     const std::string target = finalTarget(path);
     const DWORD attributes = GetFileAttributesA(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return false;
+    }
+    // The rename over the file would never ask: a file its owner made read-only stays as it is.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return false;
     }
 
@@ -117,32 +172,47 @@ bool WriteFileWhole(const std::string& path, std::string_view content)
     return true;
 }
 
-std::optional<std::string> ReadFileWhole(const std::string& path)
+struct FileReader::Handle
+{
+    explicit Handle(HANDLE opened)
+        : file(opened)
+    { }
+    ~Handle() { CloseHandle(file); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE file;
+    char buffer[32 * 1024];
+};
+
+FileReader::FileReader(const std::string& path)
 {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
+        return;
     }
-    std::optional<std::string> content;
+    auto handle = std::make_unique<Handle>(file);
     // A console, pipe or serial port ("CON", "COM1") opens like a file but could be waited on forever.
     if (GetFileType(file) == FILE_TYPE_DISK) {
-        content.emplace();
-        char chunk[64 * 1024];
-        for (;;) {
-            DWORD got = 0;
-            if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-                content.reset();
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            content->append(chunk, got);
-        }
+        m_handle = std::move(handle);
     }
-    CloseHandle(file);
-    return content;
+}
+
+FileReader::~FileReader() = default;
+
+bool FileReader::isOpen() const
+{
+    return m_handle != nullptr;
+}
+
+std::optional<std::string_view> FileReader::next()
+{
+    DWORD got = 0;
+    if (!m_handle || !ReadFile(m_handle->file, m_handle->buffer, sizeof m_handle->buffer, &got, nullptr)) {
+        return std::nullopt;
+    }
+    return std::string_view(m_handle->buffer, got);
 }
 
 bool EnsureDirectory(const std::string& path)

@@ -2,20 +2,28 @@
 
 #include "platform/string_list.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vantoli
 {
 
+// The largest directory set a set file may give: its entries, each counted with the CR LF that ends it
+// in a set file, may take up to 256 MiB. A larger one is refused where it passes that size, so that a
+// file of any size (any file can be chosen in Load Set) is never held in memory.
+inline constexpr std::size_t kLargestSetBytes = std::size_t{256} << 20;
+
 enum class SetLoad
 {
     Missing, // no ordinary file by that name: the lists were not touched
     Loaded,
-    Failed, // could not be opened (lists untouched) or ended early or held a bad count (lists keep what was read)
+    Failed, // could not be opened (lists untouched), or ended early, held a bad count or passed the largest
+            // set (lists keep what was read)
 };
 
-// Replaces the directory set by the set file at `path`.
+// Replaces the directory set by the set file at `path`, reading it from its start and no further than
+// the last exclude entry, so that a set at the start of a huge file loads at once.
 SetLoad LoadSetFile(const std::string& path, StringList& searchDirs, StringList& excludeDirs);
 
 // Writes the directory set to `path`, whole or not at all. False when nothing was written, also when

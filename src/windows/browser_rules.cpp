@@ -9,7 +9,7 @@ namespace vantoli
 std::string OpenBrowserAtStart(const OpenInBrowser& open, const StringList& drives)
 {
     const std::string current = platform::WorkingDirectory();
-    const std::string drive = platform::DriveOf(current, drives);
+    std::string drive = platform::DriveOf(current, drives);
     if (!open(current) && !drive.empty()) {
         open(drive);
     }

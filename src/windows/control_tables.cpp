@@ -1,4 +1,5 @@
 #include "windows/control_tables.h"
+#include "vantoli_version.h"
 
 #include <algorithm>
 
@@ -46,7 +47,8 @@ constexpr ControlSpec kSplashControls[] = {
     {"Frame1", ControlKind::Frame, "", "", {120, 120, 5640, 3816}, -1, "", kNoFont},
     {"Image1", ControlKind::Picture, "", "", {120, 240, 2652, 3348}, -1, "Frame1", kNoFont},
     {"Label1", ControlKind::Label, "Vantoli", "", {3000, 1320, 2292, 732}, -1, "Frame1", {"Arial", 28.2, false}},
-    {"lblVersion", ControlKind::Label, "Version 1.3", "", {3960, 2280, 1272, 288}, -1, "Frame1", {"Arial", 12, true}},
+    {"lblVersion", ControlKind::Label, "Version " VANTOLI_SHOWN_VERSION, "", {3960, 2280, 1272, 288}, -1, "Frame1",
+        {"Arial", 12, true}},
     {"lblCredit1", ControlKind::Label, "Written by", "", {3960, 2640, 852, 252}, -1, "Frame1", {"Arial", 8.4, false}},
     {"lblCredit2", ControlKind::Label, "Vantoli team", "", {3960, 2880, 1092, 252}, -1, "Frame1",
         {"Arial", 8.4, false}},

@@ -142,15 +142,16 @@ std::optional<std::string> Form1Rules::RandomPick()
     PickRun run = NewPickRun(m_set.searchDirs, m_set.excludeDirs);
     PickHooks hooks;
     hooks.setCaption = [this](std::string_view caption) { m_frontEnd.showPickEmCaption(caption); };
-    hooks.pumpEvents = [this] { return m_frontEnd.pumpEvents() && !m_closing; };
     hooks.budgetText = [this] { return m_frontEnd.budgetText(); };
-    hooks.sizeOf = platform::OrdinaryFileLength;
+    hooks.sizeOf = platform::ReadableFileLength;
 
     m_walking = true;
     bool finished = false;
     {
         const std::unique_ptr<platform::DirLister> lister = m_makeLister(run.excludeDirs);
-        finished = vantoli::RandomPick(run, m_statusStep, hooks, *m_random, *lister);
+        SpinnerObserver spinner(
+            m_statusStep, hooks.setCaption, [this] { return m_frontEnd.pumpEvents() && !m_closing; });
+        finished = vantoli::RandomPick(run, spinner, hooks, *m_random, *lister);
     }
     m_walking = false;
     if (!finished) {

@@ -7,6 +7,7 @@ Usage: e2e_test.py PROGRAM ARTIFACTS
 PROGRAM is the built or installed vantoli; ARTIFACTS receives the screenshots and the logs."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,7 +22,10 @@ LIST_NAME = b"vantoli"  # ListName's preset
 TWIPS_PER_PIXEL = 15
 # "Pick 'Em" in the main window's client area: left, top, width, height in twips.
 PICK_EM_TWIPS = (5160, 3360, 1092, 612)
-MAIN_CAPTION = "Vantoli v1.3"
+# The main window's caption: "Vantoli v" and the major and minor version of the top CMakeLists.txt.
+VERSION = re.search(r"project\(Vantoli VERSION (\d+)\.(\d+)",
+                    (Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text())
+MAIN_CAPTION = f"Vantoli v{VERSION[1]}.{VERSION[2]}"
 
 passed = 0
 
@@ -192,7 +196,10 @@ def main():
                "XDG_CONFIG_HOME": str(home / ".config"), "XDG_RUNTIME_DIR": str(runtime), "LANG": "C.UTF-8",
                "QT_QPA_PLATFORM": "xcb"}
         app_log = open(artifacts / "vantoli.log", "wb")
-        app = subprocess.Popen([str(program)], cwd=work, env=env, stdout=app_log, stderr=subprocess.STDOUT)
+        # The program reads no command line, so options that Qt itself would take from one change
+        # nothing: obeyed, -platform would keep every window off this display, -reverse mirror them.
+        app = subprocess.Popen([str(program), "-platform", "offscreen", "-reverse"], cwd=work, env=env,
+                               stdout=app_log, stderr=subprocess.STDOUT)
 
         splash = wait_for("the splash", lambda: visible_windows(env, "--pid", str(app.pid)), 20)[0]
         run(["import", "-window", "root", str(artifacts / "e2e-splash.png")], env=env)

@@ -127,6 +127,10 @@ def main():
         drive.symlink_to(library)
         session = set_file_bytes([DRIVE.upper().encode() + b"\\music"], [excluded])
         (work / "session.vtl").write_bytes(session)
+        # No window manager runs on the display: wine frames its windows itself, as the geometry below
+        # takes it.
+        run([*wine_env, prefix, "wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
+             "/f"], stdin=subprocess.DEVNULL)
         desktop = desktop_folder(wine_env, prefix)
         playlist = desktop / f"{LIST_NAME}.m3u"
         playlist.unlink(missing_ok=True)

@@ -78,16 +78,20 @@ TEST(KillDuringSave, TheSetFileIsAlwaysTheOldOrTheNewOne)
                 }
             }
         }
-        if (kill % 2 == 0) {
+        if (kill % 3 == 0) {
             // At any moment of the saves, building the text included.
             std::uniform_int_distribution<long long> delay(0, std::chrono::nanoseconds(saveTime).count());
             std::this_thread::sleep_for(std::chrono::nanoseconds(delay(engine)));
         } else {
-            // Aimed at the write: as soon as the temporary file is seen, or a little later.
+            // Aimed at the write: the moment the temporary file is seen, or a little later. Seen, it
+            // still has its bytes to take and a flush to wait for, so the first lands mid-write even
+            // where saves are fast and the second alone would often come after the rename.
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (!hasTemporary(tree.root(), path) && std::chrono::steady_clock::now() < giveUp) { }
-            std::uniform_int_distribution<int> delay(0, 2000);
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(engine)));
+            if (kill % 3 == 2) {
+                std::uniform_int_distribution<int> delay(0, 2000);
+                std::this_thread::sleep_for(std::chrono::microseconds(delay(engine)));
+            }
         }
         ASSERT_EQ(::kill(saver, SIGKILL), 0);
         int status = 0;
@@ -107,6 +111,8 @@ TEST(KillDuringSave, TheSetFileIsAlwaysTheOldOrTheNewOne)
         }
     }
     EXPECT_EQ(mixed, 0);
+    // Kills that all came between saves would leave the old or the new set whatever the writer does.
+    EXPECT_GT(killedMidSave, 0);
     std::cout << kKills << " saves killed, " << killedMidSave << " of them while the file was being written, " << mixed
               << " files neither the old nor the new set (one save takes "
               << std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() << " us)\n";

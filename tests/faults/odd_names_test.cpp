@@ -4,10 +4,12 @@
 #include "faults/pick_fixture.h"
 #include "faults/set_round_trip.h"
 #include "generation/playlist_file.h"
+#include "support/playlist_lines.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace vantoli
@@ -15,6 +17,7 @@ namespace vantoli
 namespace
 {
 
+using testing::PlaylistLines;
 using testing::ReadBytes;
 using testing::RunPick;
 using testing::ScopedEnv;
@@ -73,14 +76,14 @@ TEST(OddNames, ReachThePlaylistFileByteForByteUnlessTheyHoldALineEnd)
     EXPECT_TRUE(outcome.completed);
     ASSERT_EQ(Sorted(outcome.playlist), Sorted(expected));
 
+    // Read back line by line: the drawn order, and the fixture's own names.
     ASSERT_TRUE(WritePlayList(outcome.playlist, "odd"));
     const auto bytes = ReadBytes(tree.path("home/Desktop/odd.m3u"));
     ASSERT_TRUE(bytes.has_value());
-    std::string text;
-    for (const std::string& entry : outcome.playlist) {
-        text.append(entry).append("\r\n");
-    }
-    EXPECT_EQ(*bytes, text);
+    const std::optional<StringList> lines = PlaylistLines(*bytes);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, outcome.playlist);
+    EXPECT_EQ(Sorted(*lines), Sorted(expected));
 }
 
 TEST(OddNames, SurviveASetFileSaveAndLoadByteForByte)

@@ -19,14 +19,13 @@ PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText,
             ++outcome.spinnerSteps;
         }
     };
-    hooks.pumpEvents = pumpEvents ? std::move(pumpEvents) : [] { return true; };
     hooks.budgetText = [&beforeFill, &budgetText] {
         if (beforeFill) {
             beforeFill();
         }
         return budgetText;
     };
-    hooks.sizeOf = platform::OrdinaryFileLength;
+    hooks.sizeOf = platform::ReadableFileLength;
 
     PickRun run;
     run.searchDirs = searchDirs;
@@ -34,7 +33,9 @@ PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText,
     int statusStep = 0;
     platform::SeededRandom random(20261222);
     const auto lister = MakeWalkLister(run.excludeDirs, listingThreads);
-    outcome.completed = RandomPick(run, statusStep, hooks, random, *lister);
+    SpinnerObserver observer(
+        statusStep, hooks.setCaption, pumpEvents ? std::move(pumpEvents) : [] { return true; });
+    outcome.completed = RandomPick(run, observer, hooks, random, *lister);
     outcome.playlist = std::move(run.playlist);
     outcome.total = run.total;
     return outcome;

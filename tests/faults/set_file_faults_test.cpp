@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -95,9 +96,10 @@ TEST(SetFileFaults, ACountOfOneBillionHoldsNoMoreThanTheLinesThatFollow)
     EXPECT_TRUE(exclude.empty());
 }
 
-// Any file can be chosen in Load Set: one larger than the memory the program may take is not read,
-// and the lists stay as they were.
-TEST(SetFileFaults, AFileTooLargeForMemoryLeavesTheListsAsTheyWere)
+// Any file can be chosen in Load Set: one larger than the memory the program may take is never held.
+// Its first line passes the largest set a file may hold, so the load fails there, with the lists
+// cleared as every load that opened its file clears them.
+TEST(SetFileFaults, AFileTooLargeForMemoryFailsWithoutBeingHeld)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing; the plain "
@@ -112,12 +114,104 @@ TEST(SetFileFaults, AFileTooLargeForMemoryLeavesTheListsAsTheyWere)
         }
         std::string failures;
         StringList search = {"/kept"};
-        StringList exclude;
+        StringList exclude = {"/kept too"};
         testing::Check(failures, LoadSetFile(path, search, exclude) == SetLoad::Failed, "the load did not fail");
-        testing::Check(failures, search == StringList{"/kept"} && exclude.empty(), "the lists changed");
+        testing::Check(failures, search.empty() && exclude.empty(), "the lists hold what was never a whole line");
         return failures;
     });
     EXPECT_EQ(report, "");
+}
+
+// The bytes this process has read from files so far (the kernel's count of read calls).
+std::uint64_t bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// A file of `size` bytes, sparse, holding `head` at its start and `tail` at its end.
+std::string sparseFile(const TempTree& tree, const std::string& name, std::uint64_t size, const std::string& head,
+    const std::string& tail = "")
+{
+    std::string path = tree.file(name, size);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.write(head.data(), static_cast<std::streamsize>(head.size()));
+    file.seekp(static_cast<std::streamoff>(size - tail.size()));
+    file.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    EXPECT_TRUE(file.flush()) << "the sparse file " << path << " could not be written";
+    return path;
+}
+
+// Lines after the last exclude entry are not read: a set at the start of 3 GiB loads at once, and
+// neither the rest of the file nor its size is ever held.
+TEST(SetFileFaults, ASetAtTheStartOfAHugeFileLoadsWithoutReadingTheRest)
+{
+    TempTree tree;
+    const std::string path
+        = sparseFile(tree, "set.vtl", std::uint64_t{3} << 30, " 2 \r\n/music\r\n/more\r\n 1 \r\n/music/old\r\n");
+    StringList search;
+    StringList exclude;
+    const std::uint64_t readBefore = bytesReadSoFar();
+    std::size_t peak = 0;
+    {
+        AllocationMeter meter;
+        ASSERT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);
+        peak = meter.peakBytes();
+    }
+    EXPECT_LE(bytesReadSoFar() - readBefore, 1 * kMiB);
+    EXPECT_LE(peak, 1 * kMiB);
+    EXPECT_EQ(search, (StringList{"/music", "/more"}));
+    EXPECT_EQ(exclude, StringList{"/music/old"});
+}
+
+// A set whose entries pass 256 MiB, each counted with the CR LF a set file gives it, is refused; the
+// lists keep the entries read before. The long entry of each case is a line of NUL bytes from a
+// sparse file, so the test takes no disk.
+TEST(SetFileFaults, ASetOfMoreThan256MiBIsRefused)
+{
+    constexpr std::uint64_t kLimit = 256 * kMiB;
+    const struct
+    {
+        const char* name;
+        std::string head; // then the long entry
+        std::uint64_t longEntryBytes;
+        std::string tail;
+        SetLoad result;
+        StringList searchDirs; // "long" stands for the long entry
+        StringList excludeDirs;
+    } cases[] = {
+        {"one entry of 256 MiB with its CR LF", " 1 \r\n", kLimit - 2, "\r\n 0 \r\n", SetLoad::Loaded, {"long"}, {}},
+        {"one byte more", " 1 \r\n", kLimit - 1, "\r\n 0 \r\n", SetLoad::Failed, {}, {}},
+        {"an entry before it", " 2 \r\n/a\r\n", kLimit - 5, "\r\n 0 \r\n", SetLoad::Failed, {"/a"}, {}},
+        {"an entry before it, just fitting", " 2 \r\n/a\r\n", kLimit - 6, "\r\n 0 \r\n", SetLoad::Loaded,
+            {"/a", "long"}, {}},
+        {"in the exclude list, lone LF line ends", "1\n/a\n1\n", kLimit - 5, "", SetLoad::Failed, {"/a"}, {}},
+        {"text after the set", " 0 \r\n 1 \r\n", kLimit - 2, "\r\nnot read\r\n", SetLoad::Loaded, {}, {"long"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        const std::string path
+            = sparseFile(tree, "set.vtl", c.head.size() + c.longEntryBytes + c.tail.size(), c.head, c.tail);
+        StringList search = {"/before"};
+        StringList exclude = {"/before"};
+        EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
+        const std::string longEntry(c.longEntryBytes, '\0');
+        for (auto [read, expected] : {std::pair{&search, &c.searchDirs}, std::pair{&exclude, &c.excludeDirs}}) {
+            ASSERT_EQ(read->size(), expected->size());
+            for (std::size_t i = 0; i < read->size(); ++i) {
+                EXPECT_TRUE((*read)[i] == ((*expected)[i] == "long" ? longEntry : (*expected)[i])) << "entry " << i;
+            }
+        }
+    }
 }
 
 TEST(SetFileFaults, OddLineEndsAndBytesLoadFromDiskAsTheyStand)

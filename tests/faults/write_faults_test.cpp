@@ -168,6 +168,132 @@ TEST(WriteFaults, AFolderThatCannotBeWrittenKeepsOrRewritesTheFileInPlace)
     }
 }
 
+// A playlist or set file that its owner made read-only, in a folder they may write: the rename that
+// replaces a file never asks whether the file may be written, so the writer must. Root writes any
+// file, so the user is "nobody", and the files are their own.
+TEST(WriteFaults, AFileItsOwnerMadeReadOnlyIsLeftAsItIs)
+{
+    const struct
+    {
+        const char* name;
+        const char* listName;
+        const char* setName;
+    } cases[] = {
+        {"the Desktop playlist and a set file", "vantoli", "set.vtl"},
+        {"the session file", "mix", "session.vtl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        const std::string playlist = desktop.folder + "/" + c.listName + ".m3u";
+        const std::string set = desktop.tree.path("sets/") + c.setName;
+        desktop.tree.dir("home/Desktop");
+        desktop.tree.dir("sets");
+        ASSERT_EQ(::chmod(desktop.tree.root().c_str(), 0755), 0);
+        const std::string report = RunInChild([&] {
+            std::string why;
+            for (const char* dir : {"home", "home/Desktop", "sets"}) {
+                if (::geteuid() == 0 && ::chown(desktop.tree.path(dir).c_str(), 65534, 65534) != 0) {
+                    return std::string("chown failed");
+                }
+            }
+            if (!testing::DropRootRights(why)) {
+                return why;
+            }
+            std::string failures;
+            Check(failures, WritePlayList(kOldPlaylist, c.listName), "the old playlist could not be written");
+            Check(failures, SaveSetFile(set, {"/old"}, {}), "the old set could not be written");
+            Check(failures, ::chmod(playlist.c_str(), 0444) == 0 && ::chmod(set.c_str(), 0444) == 0, "chmod failed");
+            Check(failures, !WritePlayList(kNewPlaylist, c.listName), "a read-only playlist was replaced");
+            Check(failures, !SaveSetFile(set, {"/new"}, {}), "a read-only set file was replaced");
+            return failures;
+        });
+        EXPECT_EQ(report, "");
+        EXPECT_EQ(ReadBytes(playlist), kOldPlaylistText);
+        EXPECT_EQ(ReadBytes(set), " 1 \r\n/old\r\n 0 \r\n");
+        EXPECT_EQ(namesIn(desktop.folder), std::vector<std::string>{std::string(c.listName) + ".m3u"});
+        EXPECT_EQ(namesIn(desktop.tree.path("sets")), std::vector<std::string>{c.setName});
+    }
+}
+
+// The folder is not writable, so the files are rewritten in place. On a file system with no room for
+// the longer new files, the room is taken before the old bytes are touched, and the old files stay;
+// with room, the new files are written, and a shorter one after them leaves no tail of the longer.
+TEST(WriteFaults, AnInPlaceSaveTakesItsRoomFirstAndKeepsTheOldFilesWhenThereIsNone)
+{
+    if (::geteuid() != 0) {
+        // In a user namespace of its own the user is root over the tmpfs, and root writes any folder.
+        GTEST_SKIP() << "only root can mount a tmpfs and then write it as nobody (CI runs as root)";
+    }
+    if (const auto& why = testing::WhyNoMounts()) {
+        GTEST_SKIP() << *why;
+    }
+    const std::string song = "/music/a rather long folder name/and a long song title.mp3";
+    const std::string folder = "/music/a rather long folder name";
+    const StringList bigPlaylist(1'000, song);
+    const StringList bigSet(1'000, folder);
+    std::string bigPlaylistText;
+    std::string bigSetList = " 1000 \r\n";
+    for (int i = 0; i < 1'000; ++i) {
+        bigPlaylistText += song + "\r\n";
+        bigSetList += folder + "\r\n";
+    }
+    const struct
+    {
+        const char* name;
+        bool full;
+    } cases[] = {
+        {"the file system full", true},
+        {"room enough", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        desktop.tree.dir("home/Desktop");
+        const std::string set = desktop.folder + "/session.vtl";
+        const std::string report = RunInChild([&] {
+            std::string why;
+            if (!testing::EnterOwnMountNamespace(why) || !testing::MountTmpfs(desktop.folder, 256 * 1024, why)) {
+                return why;
+            }
+            std::string failures;
+            Check(failures, WritePlayList(kOldPlaylist, "vantoli"), "the old playlist could not be written");
+            Check(failures, SaveSetFile(set, {"/old"}, {}), "the old set could not be written");
+            if (c.full) {
+                std::ofstream filler(desktop.folder + "/filler", std::ios::binary);
+                filler << std::string(256 * 1024, 'f'); // cut short where the file system is full
+            }
+            Check(failures,
+                ::chmod(desktop.folder.c_str(), 0555) == 0 && ::chmod(desktop.playlist.c_str(), 0666) == 0
+                    && ::chmod(set.c_str(), 0666) == 0,
+                "chmod failed");
+            if (!testing::DropRootRights(why)) {
+                return why;
+            }
+            Check(failures, WritePlayList(bigPlaylist, "vantoli") == !c.full, "WritePlayList said the wrong thing");
+            Check(failures, SaveSetFile(set, bigSet, bigSet) == !c.full, "SaveSetFile said the wrong thing");
+            if (c.full) {
+                Check(failures, ReadBytes(desktop.playlist) == kOldPlaylistText, "the old playlist was damaged");
+                Check(failures, ReadBytes(set) == " 1 \r\n/old\r\n 0 \r\n", "the old set was damaged");
+            } else {
+                Check(failures, ReadBytes(desktop.playlist) == bigPlaylistText, "the new playlist is wrong");
+                Check(failures, ReadBytes(set) == bigSetList + bigSetList, "the new set is wrong");
+                Check(failures, WritePlayList(kNewPlaylist, "vantoli"), "the shorter playlist was not written");
+                Check(failures, SaveSetFile(set, {"/new"}, {}), "the shorter set was not written");
+                Check(failures, ReadBytes(desktop.playlist) == kNewPlaylistText, "the shorter playlist is wrong");
+                Check(failures, ReadBytes(set) == " 1 \r\n/new\r\n 0 \r\n", "the shorter set is wrong");
+            }
+            std::vector<std::string> expected = {"session.vtl", "vantoli.m3u"};
+            if (c.full) {
+                expected.insert(expected.begin(), "filler");
+            }
+            Check(failures, namesIn(desktop.folder) == expected, "a file was left behind");
+            return failures;
+        });
+        EXPECT_EQ(report, "");
+    }
+}
+
 // A small tmpfs on the Desktop folder, mounted in a mount namespace of the child's own.
 TEST(WriteFaults, AReadOnlyOrFullFileSystemKeepsTheOldFilesAndLeavesNoTemporary)
 {

@@ -1,6 +1,8 @@
 // Links, permissions and odd names: what only POSIX file systems can hold.
+#include "faults/child_process.h"
 #include "generation/dir_walk.h"
 #include "generation/random_pick.h"
+#include "generation/walk_lister.h"
 #include "platform/path_rules.h"
 #include "support/temp_tree.h"
 
@@ -10,6 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace vantoli
 {
@@ -24,15 +31,15 @@ StringList walkSorted(const std::string& dir, int* pumps = nullptr)
     CandidatePool pool;
     int statusStep = 0;
     platform::SystemDirLister lister;
-    DirWalker walker(
-        excludeDirs, pool, statusStep, [](std::string_view) {},
+    SpinnerObserver spinner(
+        statusStep, [](std::string_view) {},
         [pumps] {
             if (pumps != nullptr) {
                 ++*pumps;
             }
             return true;
-        },
-        lister);
+        });
+    DirWalker walker(excludeDirs, pool, spinner, lister);
     EXPECT_TRUE(walker.DirWalk(kMp3Pattern, dir));
     StringList entries;
     for (std::size_t i = 0; i < pool.count(); ++i) {
@@ -70,11 +77,54 @@ TEST(DirWalkPosix, LeavesNamesThatCannotBeOneLineOutAndKeepsOtherBytesAsTheyAre)
         walkSorted(tree.path("m")), (StringList{tree.path("m/-lead \"quoted\" name.mp3"), tree.path("m/" + latin1)}));
 }
 
-TEST(DirWalkPosix, TheRootsEntriesHaveOneSeparator)
+TEST(DirWalkPosix, TheListingPrefixOfARootIsEmpty)
 {
-    // Only the prefix rule is checked here: walking the real "/" is left to the reliability suite.
     EXPECT_EQ(platform::ListingPrefix("/"), "");
     EXPECT_EQ(platform::ListingPrefix("/music//"), "/music");
+}
+
+// "/" walked for real: in a child whose root is a small tmpfs tree, in a mount namespace of its own,
+// so that the walk sees nothing of the machine's folders.
+TEST(DirWalkPosix, TheRootsEntriesHaveOneSeparator)
+{
+    if (const auto& why = testing::WhyNoMounts()) {
+        GTEST_SKIP() << *why;
+    }
+    constexpr std::string_view kPool = "pool\n";
+    for (const unsigned threads : {1U, 3U}) {
+        SCOPED_TRACE(std::to_string(threads) + " listing threads");
+        TempTree tree;
+        const std::string newRoot = tree.dir("root");
+        const std::string report = testing::RunInChild([&] {
+            std::string why;
+            if (!testing::EnterOwnMountNamespace(why) || !testing::MountTmpfs(newRoot, 1 << 20, why)) {
+                return why;
+            }
+            std::filesystem::create_directory(newRoot + "/sub");
+            std::ofstream(newRoot + "/a.mp3").close();
+            std::ofstream(newRoot + "/sub/b.mp3").close();
+            if (::chroot(newRoot.c_str()) != 0 || ::chdir("/") != 0) {
+                return "chroot into the tmpfs: " + std::string(std::strerror(errno));
+            }
+            StringList excludeDirs;
+            CandidatePool pool;
+            int statusStep = 0;
+            const auto lister = MakeWalkLister(excludeDirs, threads);
+            SpinnerObserver spinner(
+                statusStep, [](std::string_view) {}, [] { return true; });
+            DirWalker walker(excludeDirs, pool, spinner, *lister);
+            if (!walker.DirWalk(kMp3Pattern, "/")) {
+                return std::string("the walk stopped");
+            }
+            std::string entries(kPool);
+            for (std::size_t i = 0; i < pool.count(); ++i) {
+                entries.append(pool.item(i)).push_back('\n');
+            }
+            return entries;
+        });
+        ASSERT_TRUE(report.starts_with(kPool)) << report;
+        EXPECT_EQ(report.substr(kPool.size()), "/sub/b.mp3\n/a.mp3\n");
+    }
 }
 
 } // namespace

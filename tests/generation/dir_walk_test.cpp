@@ -41,13 +41,13 @@ struct WalkFixture
 
     StringList walk(const StringList& searchDirs)
     {
-        DirWalker walker(
-            excludeDirs, pool, statusStep, [this](std::string_view caption) { captions.emplace_back(caption); },
+        SpinnerObserver spinner(
+            statusStep, [this](std::string_view caption) { captions.emplace_back(caption); },
             [this] {
                 ++pumps;
                 return true;
-            },
-            lister);
+            });
+        DirWalker walker(excludeDirs, pool, spinner, lister);
         for (const std::string& dir : searchDirs) {
             EXPECT_TRUE(walker.DirWalk(kMp3Pattern, dir));
         }
@@ -182,8 +182,9 @@ TEST(DirWalk, ADirectoryThatCannotBeOpenedIsSkippedWithItsSubtreeOnly)
         int statusStep = 0;
         int steps = 0;
         RefusingLister lister(refused);
-        DirWalker walker(
-            excludeDirs, pool, statusStep, [&steps](std::string_view) { ++steps; }, [] { return true; }, lister);
+        SpinnerObserver spinner(
+            statusStep, [&steps](std::string_view) { ++steps; }, [] { return true; });
+        DirWalker walker(excludeDirs, pool, spinner, lister);
         EXPECT_TRUE(walker.DirWalk(kMp3Pattern, tree.path("m")));
         if (refused == tree.path("m")) {
             EXPECT_EQ(poolEntries(pool), StringList{});
@@ -216,8 +217,9 @@ TEST(DirWalk, AnEmptyEntryWalksNothingWhileTheRootStillWalks)
     int statusStep = 0;
     int steps = 0;
     AskedLister lister;
-    DirWalker walker(
-        excludeDirs, pool, statusStep, [&steps](std::string_view) { ++steps; }, [] { return true; }, lister);
+    SpinnerObserver spinner(
+        statusStep, [&steps](std::string_view) { ++steps; }, [] { return true; });
+    DirWalker walker(excludeDirs, pool, spinner, lister);
     EXPECT_TRUE(walker.DirWalk(kMp3Pattern, ""));
     EXPECT_EQ(lister.asked, StringList{});
     EXPECT_EQ(steps, 1); // as a directory that cannot be opened
@@ -235,8 +237,9 @@ TEST(DirWalk, StopsWhenThePumpSaysSo)
     CandidatePool pool;
     int statusStep = 0;
     platform::SystemDirLister lister;
-    DirWalker walker(
-        excludeDirs, pool, statusStep, [](std::string_view) {}, [] { return false; }, lister);
+    SpinnerObserver spinner(
+        statusStep, [](std::string_view) {}, [] { return false; });
+    DirWalker walker(excludeDirs, pool, spinner, lister);
     EXPECT_FALSE(walker.DirWalk(kMp3Pattern, tree.path("m")));
     EXPECT_EQ(pool.count(), 0U);
 }

@@ -70,9 +70,9 @@ protected:
         int statusStep = 0;
         Walk result;
         platform::SystemDirLister lister;
-        DirWalker walker(
-            excludeDirs, pool, statusStep, [&result](std::string_view) { ++result.spinnerSteps; }, [] { return true; },
-            lister);
+        SpinnerObserver spinner(
+            statusStep, [&result](std::string_view) { ++result.spinnerSteps; }, [] { return true; });
+        DirWalker walker(excludeDirs, pool, spinner, lister);
         EXPECT_TRUE(walker.DirWalk(kMp3Pattern, searchDir));
         for (std::size_t i = 0; i < pool.count(); ++i) {
             result.pool.emplace_back(pool.item(i));

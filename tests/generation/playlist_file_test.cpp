@@ -63,7 +63,42 @@ TEST(PlaylistFile, FollowsTheUserDirsDesktopAndWritesNothingWhereNoFolderCanBe)
     EXPECT_EQ(ReadBytes(fake.tree.path("plain-file")), "not a folder");
 }
 
-TEST(ListName, RefusesExtensionsAndPathPartsAndResetsEmptyNames)
+// The list-name rule runs when ListName loses the focus; a name typed while a walk runs may reach the
+// writer without it. The writer itself then writes nothing, here or anywhere else.
+TEST(PlaylistFile, WritesNothingUnderANameTheListNameRuleRefuses)
+{
+    const char* const names[] = {"", ".", "..", "../escaped", "../../escaped", "a/b", "a\\b", "mix.m3u", "a\nb", "a\rb",
+        "\x1b[31mred", "tab\there", "del\x7f"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        FakeHome fake;
+        fake.tree.dir("home/Desktop");
+        EXPECT_FALSE(WritePlayList({"/a.mp3"}, name));
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(fake.tree.root())) {
+            if (!entry.is_directory()) {
+                files.push_back(entry.path().string());
+            }
+        }
+        EXPECT_EQ(files, std::vector<std::string>{});
+    }
+}
+
+// The hidden temporary name beside the playlist must fit the file system's 255 bytes wherever the
+// playlist's own name does: 251 bytes and ".m3u" are the longest.
+TEST(PlaylistFile, WritesUnderTheLongestNamesTheFileSystemTakes)
+{
+    for (const std::size_t length : {234U, 251U}) {
+        SCOPED_TRACE(length);
+        FakeHome fake;
+        const std::string name(length, 'n');
+        ASSERT_TRUE(WritePlayList({"/a.mp3"}, name));
+        EXPECT_EQ(ReadBytes(fake.desktop + "/" + name + ".m3u"), "/a.mp3\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fake.desktop), {}), 1);
+    }
+}
+
+TEST(ListName, RefusesExtensionsPathPartsAndControlCharactersAndResetsEmptyNames)
 {
     const struct
     {
@@ -81,6 +116,15 @@ TEST(ListName, RefusesExtensionsAndPathPartsAndResetsEmptyNames)
         {"../../etc/evil", ListNameVerdict::RefuseAndReset},
         {"a/b", ListNameVerdict::RefuseAndReset},
         {"a.b\\c", ListNameVerdict::RefuseAndReset},
+        {"caf\xc3\xa9 \xe9", ListNameVerdict::Keep}, // bytes from 0x80 up are letters of some encoding
+        {"~!@#$%^&*()_+{}|:<>?", ListNameVerdict::Keep},
+        {"a\nb", ListNameVerdict::RefuseAndReset},
+        {"a\rb", ListNameVerdict::RefuseAndReset},
+        {"tab\there", ListNameVerdict::RefuseAndReset},
+        {"\x1b[31mred", ListNameVerdict::RefuseAndReset},
+        {"\x01", ListNameVerdict::RefuseAndReset},
+        {"\x1f", ListNameVerdict::RefuseAndReset},
+        {"del\x7f", ListNameVerdict::RefuseAndReset},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CheckListName(c.name), c.verdict) << '"' << c.name << '"';

@@ -40,7 +40,8 @@ protected:
     {
         std::size_t entries = 0;
         for (const auto& entry : std::filesystem::directory_iterator(m_desktop)) {
-            entries += entry.path().filename().string().find(m_name) != std::string::npos ? 1 : 0;
+            entries
+                += entry.path().filename().string().find(m_name) != std::string::npos ? std::size_t{1} : std::size_t{0};
         }
         return entries;
     }

@@ -33,6 +33,9 @@ struct FillCase
     std::vector<std::uint64_t> draws;
     StringList expected;
     std::uint64_t total;
+    // What stays in the pool: first-misfit leaves the misfit and every file not drawn; best fill
+    // draws until the pool is empty; no budget leaves the pool whole under both rules.
+    std::size_t left;
     FillRule rule = FillRule::FirstMisfit;
 };
 
@@ -46,9 +49,15 @@ void checkFill(const FillCase& c)
     ScriptedRandom random(c.draws);
     const auto sizeOf
         = [&c](const std::string& path) -> std::optional<std::uint64_t> { return c.sizes[std::stoul(path)]; };
-    EXPECT_EQ(FillPlaylist(pool, playlist, c.budgetMegabytes, random, sizeOf, c.rule), c.total) << c.name;
+    std::vector<std::uint64_t> counted;
+    EXPECT_EQ(FillPlaylist(pool, playlist, c.budgetMegabytes, random, sizeOf, c.rule, &counted), c.total) << c.name;
     EXPECT_EQ(playlist, c.expected) << c.name;
-    EXPECT_EQ(pool.count() + playlist.size() <= c.sizes.size(), true) << c.name;
+    std::vector<std::uint64_t> expectedSizes;
+    for (const std::string& path : c.expected) {
+        expectedSizes.push_back(c.sizes[std::stoul(path)]);
+    }
+    EXPECT_EQ(counted, expectedSizes) << c.name;
+    EXPECT_EQ(pool.count(), c.left) << c.name;
 }
 
 constexpr std::uint64_t kMB = 1024 * 1024;
@@ -56,18 +65,18 @@ constexpr std::uint64_t kMB = 1024 * 1024;
 TEST(FillPlaylist, TakesDrawsWhileTheyFitAndStopsAtTheFirstMisfit)
 {
     const std::vector<FillCase> cases = {
-        {"exact fit is taken", {2 * kMB, 1 * kMB}, 3, {0}, {"0", "1"}, 3 * kMB},
-        {"first misfit ends the fill though a smaller one remains", {1 * kMB, 5 * kMB, 1}, 3, {0, 0, 0}, {"0"}, kMB},
-        {"every file too large", {4 * kMB, 5 * kMB}, 3, {0}, {}, 0},
-        {"half a megabyte", {524288, 1}, 0.5, {0}, {"0"}, 524288},
-        {"budget 0 takes only empty files", {0, 0, 1}, 0, {0}, {"0", "1"}, 0},
-        {"negative budget takes nothing", {0}, -1, {0}, {}, 0},
-        {"no budget takes nothing", {0}, std::nullopt, {0}, {}, 0},
-        {"empty pool", {}, 32, {0}, {}, 0},
-        {"beyond 4 GiB", {3 * 1024 * kMB, 2 * 1024 * kMB, 1}, 5121, {0}, {"0", "1", "2"}, 5 * 1024 * kMB + 1},
-        {"a budget past the double range in bytes is a misfit", {0, 1}, 1e308, {0}, {}, 0},
+        {"exact fit is taken", {2 * kMB, 1 * kMB}, 3, {0}, {"0", "1"}, 3 * kMB, 0},
+        {"first misfit ends the fill though a smaller one remains", {1 * kMB, 5 * kMB, 1}, 3, {0, 0, 0}, {"0"}, kMB, 2},
+        {"every file too large", {4 * kMB, 5 * kMB}, 3, {0}, {}, 0, 2},
+        {"half a megabyte", {524288, 1}, 0.5, {0}, {"0"}, 524288, 1},
+        {"budget 0 takes only empty files", {0, 0, 1}, 0, {0}, {"0", "1"}, 0, 1},
+        {"negative budget takes nothing", {0}, -1, {0}, {}, 0, 1},
+        {"no budget takes nothing", {0}, std::nullopt, {0}, {}, 0, 1},
+        {"empty pool", {}, 32, {0}, {}, 0, 0},
+        {"beyond 4 GiB", {3 * 1024 * kMB, 2 * 1024 * kMB, 1}, 5121, {0}, {"0", "1", "2"}, 5 * 1024 * kMB + 1, 0},
+        {"a budget past the double range in bytes is a misfit", {0, 1}, 1e308, {0}, {}, 0, 2},
         {"a finite budget larger than any total takes every file", {3 * 1024 * kMB, 0, 1}, 1e302, {0}, {"0", "1", "2"},
-            3 * 1024 * kMB + 1},
+            3 * 1024 * kMB + 1, 0},
     };
     for (const FillCase& c : cases) {
         checkFill(c);
@@ -78,14 +87,14 @@ TEST(FillPlaylist, BestFillSetsMisfitsAsideUntilThePoolIsExhausted)
 {
     constexpr FillRule best = FillRule::Best;
     const std::vector<FillCase> cases = {
-        {"a smaller file after a misfit is taken", {1 * kMB, 5 * kMB, 1}, 3, {0, 0, 0}, {"0", "2"}, kMB + 1, best},
-        {"misfits are not drawn again", {2 * kMB, 2 * kMB, 1 * kMB}, 3, {0, 0, 0}, {"0", "2"}, 3 * kMB, best},
-        {"every file too large", {4 * kMB, 5 * kMB}, 3, {0}, {}, 0, best},
-        {"exact fit is taken", {2 * kMB, 1 * kMB}, 3, {1}, {"1", "0"}, 3 * kMB, best},
-        {"no budget takes nothing", {0}, std::nullopt, {0}, {}, 0, best},
-        {"negative budget takes nothing", {0, 0}, -1, {0}, {}, 0, best},
-        {"a budget past the double range in bytes is a misfit", {0, 1}, 1e308, {0}, {}, 0, best},
-        {"a finite budget larger than any total takes every file", {5 * kMB, 1}, 1e302, {0}, {"0", "1"}, 5 * kMB + 1,
+        {"a smaller file after a misfit is taken", {1 * kMB, 5 * kMB, 1}, 3, {0, 0, 0}, {"0", "2"}, kMB + 1, 0, best},
+        {"misfits are not drawn again", {2 * kMB, 2 * kMB, 1 * kMB}, 3, {0, 0, 0}, {"0", "2"}, 3 * kMB, 0, best},
+        {"every file too large", {4 * kMB, 5 * kMB}, 3, {0}, {}, 0, 0, best},
+        {"exact fit is taken", {2 * kMB, 1 * kMB}, 3, {1}, {"1", "0"}, 3 * kMB, 0, best},
+        {"no budget takes nothing", {0}, std::nullopt, {0}, {}, 0, 1, best},
+        {"negative budget takes nothing", {0, 0}, -1, {0}, {}, 0, 0, best},
+        {"a budget past the double range in bytes is a misfit", {0, 1}, 1e308, {0}, {}, 0, 2, best},
+        {"a finite budget larger than any total takes every file", {5 * kMB, 1}, 1e302, {0}, {"0", "1"}, 5 * kMB + 1, 0,
             best},
     };
     for (const FillCase& c : cases) {

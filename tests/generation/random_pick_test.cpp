@@ -54,12 +54,12 @@ TEST(RandomPick, ARelativeSetEntryGivesFullPathsAndItsRelativeExcludeStillHolds)
     int statusStep = 0;
     PickHooks hooks;
     hooks.setCaption = [](std::string_view) {};
-    hooks.pumpEvents = [] { return true; };
     hooks.budgetText = [] { return std::string("32"); };
     hooks.sizeOf = [](const std::string&) { return std::optional<std::uint64_t>(10); };
     platform::SeededRandom random(7);
     platform::SystemDirLister lister;
-    ASSERT_TRUE(RandomPick(run, statusStep, hooks, random, lister));
+    SpinnerObserver spinner(statusStep, hooks.setCaption, [] { return true; });
+    ASSERT_TRUE(RandomPick(run, spinner, hooks, random, lister));
     EXPECT_EQ(run.playlist, StringList{tree.path("Music/a.mp3")});
 }
 

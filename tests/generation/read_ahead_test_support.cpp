@@ -43,13 +43,13 @@ WalkOutcome WalkWith(const StringList& searchDirs, const StringList& excludeDirs
     CandidatePool pool;
     int statusStep = 0;
     WalkRecorder recorder(lister, outcome.walked);
-    DirWalker walker(
-        excludeDirs, pool, statusStep, [&outcome](std::string_view caption) { outcome.captions.emplace_back(caption); },
+    SpinnerObserver observer(
+        statusStep, [&outcome](std::string_view caption) { outcome.captions.emplace_back(caption); },
         [&outcome, &pump] {
             ++outcome.pumps;
             return !pump || pump(outcome);
-        },
-        recorder);
+        });
+    DirWalker walker(excludeDirs, pool, observer, recorder);
     for (const std::string& dir : searchDirs) {
         if (!walker.DirWalk(kMp3Pattern, dir)) {
             outcome.completed = false;

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +39,64 @@ std::size_t utf16Units(const std::string& name)
         units += (byte & 0xF8) == 0xF0 ? 1 : 0;
     }
     return units;
+}
+
+// The names of a temporary file of a copy, and of the lock that a run takes on its folder.
+bool isTemporary(const std::string& name)
+{
+    return std::regex_match(name, std::regex(R"(\.vantoli-pick-[A-Za-z0-9]{6})"));
+}
+constexpr char kLockName[] = ".vantoli-lock";
+
+// Reports what happens in one folder, as it happens, so that a test can act at a given moment of a
+// run: when a temporary file is made, or a copy takes its name.
+class FolderWatch
+{
+public:
+    explicit FolderWatch(const std::string& dir)
+        : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        ::inotify_add_watch(m_fd, dir.c_str(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~FolderWatch() { ::close(m_fd); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Waits for the next name made (`moved` false) or renamed into the folder that `wanted` accepts;
+    // false after ten seconds without one.
+    bool waitFor(bool moved, const std::function<bool(const std::string&)>& wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (!m_events.empty()) {
+                const auto [isMove, name] = m_events.front();
+                m_events.erase(m_events.begin());
+                if (isMove == moved && wanted(name)) {
+                    return true;
+                }
+            }
+            pollfd ready{m_fd, POLLIN, 0};
+            ::poll(&ready, 1, 100);
+            alignas(inotify_event) char buffer[4096];
+            for (ssize_t got = 0; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+                for (ssize_t pos = 0; pos < got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + pos);
+                    m_events.emplace_back((event->mask & IN_MOVED_TO) != 0, std::string(event->name));
+                    pos += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    int m_fd;
+    std::vector<std::pair<bool, std::string>> m_events;
+};
+
+void appendTo(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
 }
 
 // A small file system stands for the stick: a tmpfs, or an exFAT image on a loop device.
@@ -292,8 +359,170 @@ TEST_F(CopyTo, ACopyCutShortPartWayLeavesNoPartialFile)
     makePlayableLibrary(40);
     const std::string dir = m_stick + "/music";
     const Outcome outcome = pick(m_tree,
-        {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"}, 417 * 30);
+        {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"}, {417 * 30, {}});
     expectStoppedCopy(outcome, dir, "File too large");
+}
+
+TEST_F(CopyTo, TwoRunsIntoOneFolderAtOnceNeverMixTheirCopies)
+{
+    mountStick("size=64m");
+    makePlayableLibrary(30);
+    // Rounds with the same list name, where one run alone may succeed, and with two names, where
+    // both may, one after the other.
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string dir = m_stick + "/round" + std::to_string(round);
+        const bool sameName = round % 2 == 0;
+        const std::string names[2] = {"car", sameName ? "car" : "van"};
+        std::optional<Started> runs[2];
+        for (int k = 0; k < 2; ++k) {
+            runs[k].emplace(m_tree,
+                pickCommand({"--search", m_tree.path("lib"), "--copy-to", dir, "--name", names[k], "--seed",
+                    std::to_string(round * 2 + k), "--size", "0.1", "--quiet"}));
+        }
+        std::set<std::string> listed;
+        int succeeded = 0;
+        for (int k = 0; k < 2; ++k) {
+            const Outcome outcome = runs[k]->finish();
+            if (outcome.status != 0) {
+                EXPECT_EQ(outcome.status, 1) << outcome.err;
+                EXPECT_NE(outcome.err.find(dir), std::string::npos) << outcome.err;
+                continue;
+            }
+            ++succeeded;
+            // A run that succeeds has its whole playlist, naming its own whole copies.
+            const std::string playlistText = ReadBytes(dir + "/" + names[k] + ".m3u").value_or("");
+            EXPECT_TRUE(playlistText.ends_with("\r\n")) << playlistText;
+            for (const std::string& name : lines(playlistText)) {
+                EXPECT_TRUE(listed.insert(name).second) << name << " in two playlists";
+                EXPECT_EQ(std::filesystem::file_size(dir + "/" + name) % 417, 0U) << name;
+            }
+            listed.insert(names[k] + ".m3u");
+        }
+        EXPECT_GE(succeeded, 1);
+        if (sameName) {
+            EXPECT_EQ(succeeded, 1);
+        }
+        EXPECT_EQ(namesIn(dir), listed); // nothing that no playlist names: no lock, no temporary file
+    }
+}
+
+TEST_F(CopyTo, AFileThatGrowsAfterTheFillIsLeftOutOfTheCopy)
+{
+    // Each file fills its blocks exactly: one more byte needs a block the fill never counted. They are
+    // large enough that neither can be copied before the run is stopped.
+    mountStick("size=256m");
+    const std::string a = m_tree.file("stick/lib/a.mp3", 48 << 20);
+    const std::string b = m_tree.file("stick/lib/b.mp3", 48 << 20);
+    const std::string dir = m_tree.dir("stick/music");
+    FolderWatch watch(dir);
+    Started run(m_tree, pickCommand({"--search", m_stick + "/lib", "--copy-to", dir, "--seed", "3", "--quiet"}));
+    // The first temporary file is the playlist's, made once the fill is over and before any copy:
+    // the files grow there, while the run stands still.
+    ASSERT_TRUE(watch.waitFor(false, isTemporary));
+    ::kill(run.pid(), SIGSTOP);
+    for (const std::string& path : {a, b}) {
+        appendTo(path, "x");
+    }
+    ::kill(run.pid(), SIGCONT);
+    const Outcome outcome = run.finish();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::regex warning(
+        R"(vantoli-pick: warning: left out .*/(a|b)\.mp3: it (has grown past the room the fill counted for it|grew while it was copied))");
+    std::set<std::string> leftOut;
+    for (const std::string& line : lines(outcome.err)) {
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(line, match, warning)) << line;
+        leftOut.insert(match[1]);
+    }
+    EXPECT_EQ(leftOut, (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"vantoli.m3u"});
+    EXPECT_EQ(ReadBytes(dir + "/vantoli.m3u"), "");
+}
+
+// Starts a run of three 32 MB files into `dir`, and stops it in the middle of its second copy, with
+// the first copy whole in the folder. Null when the run could not be caught there.
+std::unique_ptr<Started> stoppedInSecondCopy(const TempTree& tree, const std::string& library, const std::string& dir)
+{
+    FolderWatch watch(dir);
+    auto run = std::make_unique<Started>(
+        tree, pickCommand({"--search", library, "--copy-to", dir, "--name", "car", "--seed", "1", "--quiet"}));
+    const auto isCopy = [](const std::string& name) { return name.ends_with(".mp3"); };
+    if (!watch.waitFor(true, isCopy) || !watch.waitFor(false, isTemporary)) {
+        return nullptr;
+    }
+    ::kill(run->pid(), SIGSTOP);
+    return run;
+}
+
+TEST_F(CopyTo, AKilledCopyLeavesNoPlaylistOfMissingFilesAndTheNextRunCleansUp)
+{
+    mountStick("size=256m");
+    for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
+        m_tree.file(std::string("stick/big/") + name, 32 << 20);
+    }
+    m_tree.write("stick/small/s1.mp3", silentMp3(3));
+    m_tree.write("stick/small/s2.mp3", silentMp3(4));
+    const std::string dir = m_tree.dir("stick/music");
+    std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_stick + "/big", dir);
+    ASSERT_TRUE(run);
+    // Caught in the middle: one whole copy, the copy under way and the playlist's temporary files,
+    // and no playlist, which would name files that are not there.
+    std::set<std::string> during = namesIn(dir);
+    EXPECT_EQ(during.count("car.m3u"), 0U);
+    std::set<std::string> copies;
+    int temporaries = 0;
+    for (const std::string& name : during) {
+        if (isTemporary(name)) {
+            ++temporaries;
+        } else if (name != kLockName) {
+            copies.insert(name);
+        }
+    }
+    EXPECT_EQ(temporaries, 2);
+    ASSERT_EQ(copies.size(), 1U);
+    const std::string leftCopy = *copies.begin();
+    EXPECT_EQ(leftCopy.substr(0, 6), "001 - ");
+    ::kill(run->pid(), SIGKILL);
+    EXPECT_EQ(run->finish().status, 128 + SIGKILL);
+
+    // The next run into the folder removes the temporary files, leaves the whole copy where it is,
+    // numbers its own copies after it, and lists only its own.
+    const Outcome next = pick(m_tree, {"--search", m_stick + "/small", "--copy-to", dir, "--name", "car", "--quiet"});
+    ASSERT_EQ(next.status, 0) << next.err;
+    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));
+    ASSERT_EQ(playlist.size(), 2U);
+    EXPECT_EQ(playlist[0].substr(0, 6), "002 - ");
+    EXPECT_EQ(playlist[1].substr(0, 6), "003 - ");
+    EXPECT_EQ((std::set<std::string>{playlist[0].substr(6), playlist[1].substr(6)}),
+        (std::set<std::string>{"s1.mp3", "s2.mp3"}));
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{leftCopy, playlist[0], playlist[1], "car.m3u"}));
+    EXPECT_EQ(std::filesystem::file_size(dir + "/" + leftCopy), 32U << 20);
+}
+
+TEST_F(CopyTo, AnInterruptedCopyRemovesTheCopyUnderWayAndListsTheWholeOnes)
+{
+    mountStick("size=256m");
+    for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
+        m_tree.file(std::string("stick/big/") + name, 32 << 20);
+    }
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        const std::string dir = m_tree.dir("stick/music" + std::to_string(signal));
+        std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_stick + "/big", dir);
+        ASSERT_TRUE(run);
+        ::kill(run->pid(), signal);
+        ::kill(run->pid(), SIGCONT);
+        const Outcome outcome = run->finish();
+        EXPECT_EQ(outcome.status, 130) << outcome.err;
+        EXPECT_NE(outcome.err.find("interrupted while copying to " + dir + "/002 - "), std::string::npos)
+            << outcome.err;
+        const std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));
+        ASSERT_EQ(playlist.size(), 1U);
+        EXPECT_EQ(playlist[0].substr(0, 6), "001 - ");
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{playlist[0], "car.m3u"}));
+        EXPECT_EQ(std::filesystem::file_size(dir + "/" + playlist[0]), 32U << 20);
+    }
 }
 
 } // namespace

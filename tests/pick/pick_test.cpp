@@ -1,6 +1,10 @@
+#include "faults/child_process.h"
 #include "run_pick.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,6 +115,9 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
 {
     TempTree tree;
     const std::string lib = tree.dir("lib");
+    // A case that is wrongly taken writes its playlist into the tree, not onto the user's Desktop.
+    testing::ScopedEnv home("HOME", tree.path("home"));
+    testing::ScopedEnv config("XDG_CONFIG_HOME", tree.path("config"));
     const struct
     {
         std::vector<std::string> args;
@@ -131,6 +138,20 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
         {{"--search", lib, "--copy-to", lib, "--output", "x.m3u"}, "--output"},
         {{"--search", lib, "--seed", "1", "--seed", "2"}, "--seed given twice"},
         {{"--search", lib, "--quiet=yes"}, "--quiet takes no value"},
+        {{"--search", "", "--quiet"}, "--search needs a directory"},
+        {{"--search=", "--quiet"}, "--search needs a directory"},
+        {{"--search", lib, "--exclude", ""}, "--exclude needs a directory"},
+        {{"--set", ""}, "--set needs a file name"},
+        {{"--search", lib, "--copy-to", ""}, "--copy-to needs a folder"},
+        {{"--search", lib, "--output", ""}, "--output needs a file name"},
+        // Byte counts an unsigned 64-bit number cannot hold: 2^64 bytes is 17592186044416 MB.
+        {{"--search", lib, "--size", "17592186044416"}, "--size"},
+        {{"--search", lib, "--size", "1e19"}, "--size"},
+        {{"--search", lib, "--size", "1e308"}, "--size"},
+        {{"--search", lib, "--name", "a\nb"}, "--name"},
+        {{"--search", lib, "--name", "\033[31mred"}, "--name"},
+        {{"--search", lib, "--name", "del\x7f"}, "--name"},
+        {{"--search", lib, "--name", "tab\there"}, "--name"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = pick(tree, c.args);
@@ -139,11 +160,169 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
+    // The largest budget a byte count holds is taken.
+    const Outcome largest
+        = pick(tree, {"--search", lib, "--size", "17592186044415", "--output", tree.path("all.m3u"), "--json"});
+    EXPECT_EQ(largest.status, 0) << largest.err;
+    EXPECT_NE(largest.out.find("\"budget\":18446744073708503040,"), std::string::npos) << largest.out;
     const Outcome help = pick(tree, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--copy-to DIR"), std::string::npos);
     EXPECT_EQ(pick(tree, {"--version"}).out.rfind("vantoli-pick ", 0), 0U);
     EXPECT_EQ(pick(tree, {"--set", tree.path("missing.vtl")}).status, 1);
+}
+
+TEST(Pick, ARelativePathFromARemovedWorkingDirectoryIsAClearFailure)
+{
+    TempTree tree;
+    tree.file("lib/a.mp3", 1000);
+    const std::string lib = tree.path("lib");
+    const std::string gone = tree.path("gone");
+    // The program starts in a working directory that was removed after it was entered.
+    const ChildSetup inRemovedFolder{
+        {}, [&gone] {
+            if (::mkdir(gone.c_str(), 0755) != 0 || ::chdir(gone.c_str()) != 0 || ::rmdir(gone.c_str()) != 0) {
+                std::_Exit(99);
+            }
+        }};
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* option;
+    } cases[] = {
+        {{"--search", "lib"}, "--search lib"},
+        {{"--search", lib, "--exclude", "lib/old"}, "--exclude lib/old"},
+        {{"--search", lib, "--copy-to", "stick"}, "--copy-to stick"},
+        {{"--search", lib, "--output", "car.m3u"}, "--output car.m3u"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.emplace_back("--quiet");
+        const Outcome outcome = pick(tree, args, inRemovedFolder);
+        EXPECT_EQ(outcome.status, 1) << c.option << ": " << outcome.err;
+        EXPECT_EQ(outcome.err,
+            std::string("vantoli-pick: cannot take the relative ") + c.option
+                + " from the working directory: No such file or directory\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    // Absolute paths need no working directory.
+    const Outcome absolute
+        = pick(tree, {"--search", lib, "--output", tree.path("car.m3u"), "--quiet"}, inRemovedFolder);
+    EXPECT_EQ(absolute.status, 0) << absolute.err;
+    EXPECT_EQ(ReadBytes(tree.path("car.m3u")), lib + "/a.mp3\r\n");
+}
+
+TEST(Pick, MessagesShowNamesWithTheirNonPrintableBytesEscaped)
+{
+    TempTree tree;
+    tree.file("lib/a.mp3", 1000);
+    const std::string set = tree.write("odd.vtl", " 1 \r\n\x1b[2J\r\n 0 \r\n");
+    const Outcome outcome = pick(tree,
+        {"--set", set, "--search", tree.path("lib"), "--search", tree.path("no\nsuch"), "--output",
+            tree.path("evil\x1b]0;PWNED\a\x1b[2J.m3u"), "--seed", "1"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines(outcome.err),
+        (std::vector<std::string>{"vantoli-pick: warning: no directory \\x1b[2J to search",
+            "vantoli-pick: warning: no directory " + tree.path("no\\x0asuch") + " to search",
+            "vantoli-pick: 1 file, 1000 bytes of a budget of 33554432, fill first-misfit, seed 1, playlist "
+                + tree.path("evil\\x1b]0;PWNED\\x07\\x1b[2J.m3u")}));
+
+    const Outcome copied
+        = pick(tree, {"--search", tree.path("lib"), "--copy-to", tree.path("st\x9b\x1b]0;PWNED\ack"), "--seed", "1"});
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_NE(copied.err.find(", copied 1 of 1 into " + tree.path("st\\x9b\\x1b]0;PWNED\\x07ck") + ", playlist "),
+        std::string::npos)
+        << copied.err;
+    EXPECT_EQ(copied.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << copied.err;
+}
+
+TEST(Pick, CopyNamesAreCutToTheBytesTheFolderTakes)
+{
+    // 255 bytes is the longest name of ext4 (where the tree lies) and tmpfs; each name here takes
+    // 254 bytes, and 260 or more once numbered, as UTF-8.
+    TempTree tree;
+    std::string accents;
+    for (int i = 0; i < 125; ++i) {
+        accents += "\xc3\xa9";
+    }
+    std::string clefs;
+    for (int i = 0; i < 62; ++i) {
+        clefs += "\xf0\x9d\x84\x9e";
+    }
+    const std::string names[] = {accents + ".mp3", std::string(250, '\xe9') + ".mp3", clefs + "xx.mp3"};
+    for (const std::string& name : names) {
+        ASSERT_EQ(name.size(), 254U);
+        tree.write("lib/" + name, silentMp3(3));
+    }
+    const std::string stick = tree.path("stick");
+    const Outcome outcome = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--seed", "1", "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::string accentsCut;
+    for (int i = 0; i < 122; ++i) {
+        accentsCut += "\xc3\xa9";
+    }
+    // The stems are cut by whole characters before the extension, to 6 + 244 + 4 bytes.
+    std::vector<std::string> playlist = lines(ReadBytes(stick + "/vantoli.m3u").value_or(""));
+    ASSERT_EQ(playlist.size(), 3U);
+    std::set<std::string> stems;
+    for (std::string& name : playlist) {
+        EXPECT_TRUE(std::filesystem::exists(stick + "/" + name)) << name;
+        EXPECT_LE(name.size(), 255U);
+        ASSERT_EQ(name.substr(3, 3), " - ");
+        stems.insert(name.substr(6));
+    }
+    EXPECT_EQ(stems, (std::set<std::string>{accentsCut + ".mp3", clefs.substr(0, 4 * 61) + ".mp3"}));
+}
+
+TEST(Pick, AFileThatCannotBeReadIsLeftOutAndTheFillGoesOn)
+{
+    // Ten files with room for all; one cannot be read by the user the program runs as.
+    TempTree tree;
+    std::set<std::string> readable;
+    for (int i = 0; i < 9; ++i) {
+        readable.insert(tree.write("lib/" + std::to_string(i) + ".mp3", silentMp3(2)));
+    }
+    tree.write("lib/locked.mp3", silentMp3(2));
+    ASSERT_EQ(::chmod(tree.path("lib/locked.mp3").c_str(), 0), 0);
+    const std::string stick = tree.dir("stick");
+    ASSERT_EQ(::chmod(stick.c_str(), 0777), 0);
+    const ChildSetup asNobody{{}, [] {
+                                  std::string why;
+                                  if (!testing::DropRootRights(why)) {
+                                      std::_Exit(98);
+                                  }
+                              }};
+    const std::vector<std::string> args = {"--search", tree.path("lib"), "--seed", "5", "--quiet"};
+
+    std::vector<std::string> listed = args;
+    listed.insert(listed.end(), {"--output", "-"});
+    const Outcome list = pick(tree, listed, asNobody);
+    EXPECT_EQ(list.status, 0) << list.err;
+    const std::vector<std::string> entries = lines(list.out);
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), readable);
+
+    std::vector<std::string> copied = args;
+    copied.insert(copied.end(), {"--copy-to", stick});
+    const Outcome copy = pick(tree, copied, asNobody);
+    EXPECT_EQ(copy.status, 0) << copy.err;
+    EXPECT_EQ(copy.err, "");
+    EXPECT_EQ(lines(ReadBytes(stick + "/vantoli.m3u").value_or("")).size(), 9U);
+}
+
+TEST(Pick, AFileOfAKernelFileSystemIsNeverACandidate)
+{
+    // Reached through links: the process's own environment and the kernel's version, both of size 0.
+    TempTree tree;
+    tree.write("lib/a.mp3", silentMp3(2));
+    std::filesystem::create_symlink("/proc/self/environ", tree.path("lib/k.mp3"));
+    std::filesystem::create_symlink("/proc/version", tree.path("lib/v.mp3"));
+    const std::string stick = tree.path("stick");
+    const Outcome copied = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--seed", "1", "--quiet"});
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(copied.err, "");
+    EXPECT_EQ(ReadBytes(stick + "/vantoli.m3u"), "001 - a.mp3\r\n");
+    const Outcome listed = pick(tree, {"--search", tree.path("lib"), "--output", "-", "--quiet"});
+    EXPECT_EQ(listed.out, tree.path("lib/a.mp3") + "\r\n");
 }
 
 TEST(Pick, ShowsProgressOnATerminalAndOnlyThere)
@@ -195,8 +374,8 @@ TEST(Pick, TheManualPageHasTheOptionsAndVersionOfTheProgram)
 {
     TempTree tree;
     const char* pagePath = std::getenv("VANTOLI_PICK_MAN");
-    ASSERT_NE(pagePath, nullptr);
-    std::string page = ReadBytes(pagePath).value_or("");
+    std::string page = ReadBytes(pagePath != nullptr ? pagePath : VANTOLI_PICK_MAN_PAGE).value_or("");
+    ASSERT_NE(page, "");
     // Read as plain text: "\-" is a hyphen, "\fB" and the like change the font.
     page = std::regex_replace(page, std::regex(R"(\\f[BIR])"), "");
     page = std::regex_replace(page, std::regex(R"(\\-)"), "-");

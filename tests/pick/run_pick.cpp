@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +32,8 @@ namespace
 int waitFor(pid_t child)
 {
     int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 std::string takeFile(const std::string& path)
@@ -41,40 +43,68 @@ std::string takeFile(const std::string& path)
     return bytes;
 }
 
-std::vector<std::string> withPick(std::vector<std::string> args)
+// Output files of their own for each run, so that runs at the same time keep theirs apart.
+std::string outputName(const char* kind)
 {
-    const char* path = std::getenv("VANTOLI_PICK");
-    args.insert(args.begin(), path != nullptr ? path : "vantoli-pick");
-    return args;
+    static std::atomic<int> runs{0};
+    return std::string(".") + kind + "-" + std::to_string(runs++);
 }
 
 } // namespace
 
-Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv, std::optional<rlim_t> fileSizeLimit)
+Started::Started(const testing::TempTree& tree, const std::vector<std::string>& argv, const ChildSetup& setup)
+    : m_outPath(tree.path(outputName("out")))
+    , m_errPath(tree.path(outputName("err")))
 {
-    const std::string outPath = tree.path(".out");
-    const std::string errPath = tree.path(".err");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-        ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-        if (fileSizeLimit) {
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::dup2(::open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), STDOUT_FILENO);
+        ::dup2(::open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), STDERR_FILENO);
+        if (setup.fileSizeLimit) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (setup.beforeExec) {
+            setup.beforeExec();
         }
         execute(argv);
     }
+}
+
+Started::~Started()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        finish();
+    }
+}
+
+Outcome Started::finish()
+{
     Outcome outcome;
-    outcome.status = waitFor(child);
-    outcome.out = takeFile(outPath);
-    outcome.err = takeFile(errPath);
+    outcome.status = waitFor(m_pid);
+    m_pid = -1;
+    outcome.out = takeFile(m_outPath);
+    outcome.err = takeFile(m_errPath);
     return outcome;
 }
 
-Outcome pick(const testing::TempTree& tree, std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit)
+Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv, const ChildSetup& setup)
 {
-    return run(tree, withPick(std::move(args)), fileSizeLimit);
+    return Started(tree, argv, setup).finish();
+}
+
+std::vector<std::string> pickCommand(std::vector<std::string> args)
+{
+    const char* path = std::getenv("VANTOLI_PICK");
+    args.insert(args.begin(), path != nullptr ? path : VANTOLI_BUILT_PICK);
+    return args;
+}
+
+Outcome pick(const testing::TempTree& tree, std::vector<std::string> args, const ChildSetup& setup)
+{
+    return run(tree, pickCommand(std::move(args)), setup);
 }
 
 Outcome pickOnTerminal(const testing::TempTree& tree, std::vector<std::string> args)
@@ -84,8 +114,8 @@ Outcome pickOnTerminal(const testing::TempTree& tree, std::vector<std::string> a
         return {};
     }
     const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    const std::string outPath = tree.path(".out");
-    const std::vector<std::string> argv = withPick(std::move(args));
+    const std::string outPath = tree.path(outputName("out"));
+    const std::vector<std::string> argv = pickCommand(std::move(args));
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);

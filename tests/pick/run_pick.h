@@ -3,7 +3,9 @@
 #include "support/temp_tree.h"
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,18 +15,45 @@ namespace vantoli::picktest
 
 struct Outcome
 {
-    int status = -1;
+    int status = -1; // the exit status, or 128 + the signal that ended the program
     std::string out;
     std::string err;
 };
 
-// Runs a program with its output caught in files of `tree`; `fileSizeLimit` caps what it may write.
-Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv,
-    std::optional<rlim_t> fileSizeLimit = std::nullopt);
+// What a run's child does before it becomes the program: change its folder, drop its rights.
+struct ChildSetup
+{
+    std::optional<rlim_t> fileSizeLimit; // caps what the program may write
+    std::function<void()> beforeExec;
+};
 
-// Runs vantoli-pick: the one VANTOLI_PICK names (the build's, under CTest), else the one on the PATH.
-Outcome pick(
-    const testing::TempTree& tree, std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit = std::nullopt);
+// A program started in a child process, its output caught in files of the tree.
+class Started
+{
+public:
+    Started(const testing::TempTree& tree, const std::vector<std::string>& argv, const ChildSetup& setup = {});
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    ~Started();
+
+    pid_t pid() const { return m_pid; }
+    // Waits for the program to end.
+    Outcome finish();
+
+private:
+    pid_t m_pid = -1;
+    std::string m_outPath;
+    std::string m_errPath;
+};
+
+// Runs a program to its end.
+Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv, const ChildSetup& setup = {});
+
+// The command line of vantoli-pick: the one VANTOLI_PICK names, else the one this build made.
+std::vector<std::string> pickCommand(std::vector<std::string> args);
+
+// Runs vantoli-pick to its end.
+Outcome pick(const testing::TempTree& tree, std::vector<std::string> args, const ChildSetup& setup = {});
 
 // Runs vantoli-pick with its standard error on a terminal; `err` is what the terminal received.
 Outcome pickOnTerminal(const testing::TempTree& tree, std::vector<std::string> args);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace vantoli::pick
@@ -36,7 +37,7 @@ TEST(SafeName, CopiesGetNumberedNamesThatFatAccepts)
         {"too long: shortened before the extension", 1, 3, long246 + ".mp3", "001 - " + std::string(245, 'n') + ".mp3"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CopyName(c.number, c.width, c.original), c.expected) << c.what;
+        EXPECT_EQ(CopyName(c.number, c.width, c.original, 255), c.expected) << c.what;
     }
 }
 
@@ -47,11 +48,76 @@ TEST(SafeName, LengthCountsUtf16UnitsAndKeepsCharactersWhole)
     for (int i = 0; i < 200; ++i) {
         clefs += "\xf0\x9d\x84\x9e";
     }
-    const std::string name = FatSafeName("", clefs + ".mp3");
+    // Bytes enough: the units alone limit.
+    const std::string name = FatSafeName("", clefs + ".mp3", 1530);
     EXPECT_EQ(name, clefs.substr(0, std::size_t{4} * 125) + ".mp3"); // 125 clefs are 250 units, and ".mp3" 4 more
-    EXPECT_EQ(FatSafeName("", std::string(300, 'x')), std::string(255, 'x'));
-    EXPECT_EQ(FatSafeName("", std::string(254, 'x') + " y"), std::string(254, 'x')); // cut, then trimmed
-    EXPECT_EQ(FatSafeName("", "car:mix.m3u"), "car_mix.m3u");
+    EXPECT_EQ(FatSafeName("", std::string(300, 'x'), 1530), std::string(255, 'x'));
+    EXPECT_EQ(FatSafeName("", std::string(254, 'x') + " y", 1530), std::string(254, 'x')); // cut, then trimmed
+    EXPECT_EQ(FatSafeName("", "car:mix.m3u", 255), "car_mix.m3u");
+}
+
+TEST(SafeName, LengthKeepsToTheBytesTheTargetTakes)
+{
+    const auto repeat = [](const std::string& part, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) {
+            text += part;
+        }
+        return text;
+    };
+    const std::string e = "\xc3\xa9"; // two bytes, one unit
+    const std::string clef = "\xf0\x9d\x84\x9e"; // four bytes, two units
+    const struct
+    {
+        const char* what;
+        std::string prefix;
+        std::string name;
+        std::size_t maxBytes;
+        std::string expected;
+    } cases[] = {
+        {"a 254-byte name numbered", "001 - ", repeat(e, 125) + ".mp3", 255, "001 - " + repeat(e, 122) + ".mp3"},
+        {"Latin-1 bytes that double as UTF-8", "001 - ", std::string(250, '\xe9') + ".mp3", 255,
+            "001 - " + repeat(e, 122) + ".mp3"},
+        {"four-byte characters cut whole", "", repeat(clef, 100) + ".mp3", 255, repeat(clef, 62) + ".mp3"},
+        {"a three-byte character does not fit the last two bytes", "", repeat("\xe2\x99\xab", 100) + ".mp3", 255,
+            repeat("\xe2\x99\xab", 83) + ".mp3"},
+        {"exactly the limit", "", std::string(251, 'x') + ".mp3", 255, std::string(251, 'x') + ".mp3"},
+        {"a smaller limit (eCryptfs takes 143)", "001 - ", std::string(200, 'x') + ".mp3", 143,
+            "001 - " + std::string(133, 'x') + ".mp3"},
+        {"the units limit before the bytes", "", std::string(300, 'x') + ".mp3", 1530, std::string(251, 'x') + ".mp3"},
+        {"an extension too long to keep is cut like the rest", "", "a." + std::string(300, 'x'), 255,
+            "a." + std::string(253, 'x')},
+    };
+    for (const auto& c : cases) {
+        const std::string safe = FatSafeName(c.prefix, c.name, c.maxBytes);
+        EXPECT_EQ(safe, c.expected) << c.what;
+        EXPECT_LE(safe.size(), c.maxBytes) << c.what;
+    }
+}
+
+TEST(SafeName, TheNumberOfACopysName)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<std::size_t> number;
+    } cases[] = {
+        {"001 - song.mp3", 1},
+        {"0042 - song.mp3", 42},
+        {"1000 - song.mp3", 1000},
+        {"4294967295 - song.mp3", 4294967295U},
+        {"4294967296 - song.mp3", std::nullopt}, // past 32 bits: no copy this program made
+        {"001 -song.mp3", std::nullopt},
+        {"001- song.mp3", std::nullopt},
+        {"song 001 - x.mp3", std::nullopt},
+        {" - song.mp3", std::nullopt},
+        {"007", std::nullopt},
+        {"car.m3u", std::nullopt},
+        {".vantoli-lock", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CopyNumberOf(c.name), c.number) << c.name;
+    }
 }
 
 TEST(SafeName, WidthsAndFolderEntries)

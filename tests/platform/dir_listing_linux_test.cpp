@@ -1,5 +1,6 @@
 // The system lister opens each directory relative to the one listed before it when it lies below
-// it: what a listing holds must not depend on what was listed before.
+// it: what a listing holds must not depend on what was listed before. A link to a file of a kernel
+// file system is never listed.
 #include "platform/dir_listing.h"
 #include "support/temp_tree.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,8 +64,9 @@ TEST(DirListingLinux, AListingIsTheSameWhateverWasListedBefore)
         {"m", "m/a", "m/a/b", "m/a/b/c", "m/a/b/empty", "m/d"}, // a walk's order
         {"m/a/b/c", "m/a", "m/a/b/c", "m/d", "m/a/b"}, // up, down, across
         {"m", "m/a/b/c", "m/a/b/c", "m/missing", "m/a/b", "m/a/b/missing/below", "m/d"}, // skips, repeats, gaps
-        deep,
-        {deep.back(), deep.front(), deep[20], "m", deep[23]},
+        deep, {deep.back(), deep.front(), deep[20], "m", deep[23]},
+        {"m/a", "m/a//b", "m/a//tmp", "m/a///b/c"}, // repeated separators, never a way out to "/tmp"
+        {"m", std::string("m/a") + '\0' + "/b", "m/a", std::string("m/a") + '\0'}, // a NUL names no directory
     };
     for (const std::vector<std::string>& order : orders) {
         platform::SystemDirLister lister;
@@ -79,6 +82,8 @@ TEST(DirListingLinux, AListingIsTheSameWhateverWasListedBefore)
     EXPECT_EQ(list(lister, tree.path("m/a/b/c")).files, std::set<std::string>{"x.mp3"});
     EXPECT_FALSE(list(lister, tree.path("m/a/b/missing")).listed);
     EXPECT_EQ(list(lister, tree.path(deep.back())).files, std::set<std::string>{"t23.mp3"});
+    EXPECT_FALSE(list(lister, tree.path("m/a/b") + '\0').listed);
+    EXPECT_FALSE(list(lister, tree.path("m/a") + "//tmp").listed);
 }
 
 // A directory whose path is too long to be opened whole stays unlisted, even right after its parent.
@@ -121,6 +126,25 @@ TEST(DirListingLinux, APathTooLongToOpenWholeIsNotListed)
         EXPECT_EQ(::unlinkat(fds[level - 1], name.c_str(), AT_REMOVEDIR), 0);
     }
     ::close(fds.front());
+}
+
+TEST(DirListingLinux, ALinkToAFileOfAKernelFileSystemIsNotListed)
+{
+    // Such files report a size of 0 or 4096 whatever they hold, and hold the process's own
+    // environment or the kernel's symbols: no music, and nothing to copy onto a stick.
+    TempTree tree;
+    tree.file("m/real.mp3", 10);
+    std::filesystem::create_symlink("real.mp3", tree.path("m/link.mp3"));
+    for (const char* target :
+        {"/proc/self/environ", "/proc/version", "/proc/kallsyms", "/sys/kernel/uevent_seqnum", "/sys/power/state"}) {
+        if (::access(target, F_OK) == 0) {
+            std::filesystem::create_symlink(
+                target, tree.path("m/" + std::filesystem::path(target).filename().string() + ".mp3"));
+        }
+    }
+    ASSERT_TRUE(std::filesystem::exists(tree.path("m/environ.mp3")));
+    platform::SystemDirLister lister;
+    EXPECT_EQ(list(lister, tree.path("m")).files, (std::set<std::string>{"link.mp3", "real.mp3"}));
 }
 
 } // namespace

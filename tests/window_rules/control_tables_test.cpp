@@ -77,7 +77,7 @@ TEST(BrowserRules, TheBrowserStartsAtTheWorkingDirectoryElseAtItsDrivesTop)
     const std::string current = platform::WorkingDirectory();
     const std::string sep(1, platform::kPathSeparator);
     const std::string drive = current.substr(0, current.find(platform::kPathSeparator) + 1);
-    const StringList drives = {drive, "Z:" + sep};
+    const StringList drives = {drive, "Q:" + sep};
     for (const bool currentOpens : {true, false}) {
         StringList opened;
         const OpenInBrowser open = [&](const std::string& dir) {
@@ -90,8 +90,8 @@ TEST(BrowserRules, TheBrowserStartsAtTheWorkingDirectoryElseAtItsDrivesTop)
         OpenBrowserOnDrive(open, drive, drives);
         EXPECT_EQ(opened, currentOpens ? StringList{current} : (StringList{current, drive}));
         opened.clear();
-        OpenBrowserOnDrive(open, "Z:" + sep, drives);
-        EXPECT_EQ(opened, StringList{"Z:" + sep});
+        OpenBrowserOnDrive(open, "Q:" + sep, drives);
+        EXPECT_EQ(opened, StringList{"Q:" + sep});
     }
 }
 

@@ -1,3 +1,4 @@
+#include "generation/playlist_file.h"
 #include "platform/path_rules.h"
 #include "platform/random_source.h"
 #include "support/temp_tree.h"
@@ -138,7 +139,8 @@ TEST(Form1Rules, APickShowsTheRunInTheOrderTheUserSeesItAndWritesThePlaylist)
     f.rules.AddDir_Click(f.tree.path("music"));
     const std::optional<std::string> written = f.rules.PickEm_Click();
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(*written, f.tree.path("home/Desktop/rules-test.m3u"));
+    // The Desktop of the fake home, or on Windows the one the registry names.
+    EXPECT_EQ(*written, DesktopFolder() + "/rules-test.m3u");
     EXPECT_EQ(f.frontEnd.events, (StringList{"playlist 0", "-", "pump", "\\", "Pick 'Em", "playlist 2", "total 200"}));
     const std::string text = ReadBytes(*written).value_or("");
     EXPECT_TRUE(text == f.tree.path("music/rock/b.mp3") + "\r\n" + f.tree.path("music/a.mp3") + "\r\n"
@@ -172,7 +174,7 @@ TEST(Form1Rules, ASecondPressDuringAWalkIsIgnoredAndACloseAbandonsTheRun)
     f.frontEnd.listName = "after-close";
     EXPECT_EQ(f.rules.PickEm_Click(), std::nullopt);
     EXPECT_EQ(f.frontEnd.events, (StringList{"playlist 0", "|", "pump"})); // nothing after the close
-    EXPECT_FALSE(std::filesystem::exists(f.tree.path("home/Desktop/after-close.m3u")));
+    EXPECT_FALSE(std::filesystem::exists(DesktopFolder() + "/after-close.m3u"));
     EXPECT_FALSE(f.rules.walking());
 }
 

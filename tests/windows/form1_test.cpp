@@ -1,11 +1,12 @@
 #include "generation/list_name.h"
-#include "generation/playlist_file.h"
 #include "sets/set_file.h"
+#include "support/playlist_lines.h"
+#include "vantoli_version.h"
 #include "window_fixture.h"
-#include "windows/form1.h"
-#include "windows/message_box.h"
-#include "windows/string_list_model.h"
-#include "windows/twips.h"
+#include "windows/qt/form1.h"
+#include "windows/qt/message_box.h"
+#include "windows/qt/string_list_model.h"
+#include "windows/qt/twips.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 using vantoli::Form1;
 using vantoli::MessageBox;
@@ -77,6 +79,8 @@ private slots:
 
     void pickFillsPlaylistTotalAndFile();
     void pickShowsProgressInOrder();
+    void failedWriteStillShowsThePlaylist_data();
+    void failedWriteStillShowsThePlaylist();
     void secondPressDuringWalkIsIgnored();
     void editsDuringWalkAreForTheNextRun();
     void closeDuringWalkAbandonsTheRun();
@@ -236,7 +240,8 @@ void Form1Test::controlTable()
 void Form1Test::window()
 {
     Form1* window = openWindow();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Vantoli v1.3"));
+    QCOMPARE(window->windowTitle(),
+        QStringLiteral("Vantoli v%1.%2").arg(vantoli::kVersionMajor).arg(vantoli::kVersionMinor));
     QCOMPARE(window->size(), kDesignedClientSize);
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     // Sizable: maximize stays possible.
@@ -362,7 +367,12 @@ void Form1Test::pickFillsPlaylistTotalAndFile()
     QCOMPARE(sorted, music);
     QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("28000"));
     QCOMPARE(control<QPushButton>(window, "PickEm")->text(), QStringLiteral("Pick 'Em"));
-    QCOMPARE(vantoli::testing::ReadBytes(m_fixture->playlistFile()), vantoli::PlaylistText(playlist));
+    // The file holds the playlist as shown, line for line and in its order, each line ended by CR LF.
+    const std::optional<std::string> written = vantoli::testing::ReadBytes(m_fixture->playlistFile());
+    QVERIFY(written.has_value());
+    const std::optional<StringList> lines = vantoli::testing::PlaylistLines(*written);
+    QVERIFY(lines.has_value());
+    QCOMPARE(*lines, playlist);
 
     // A budget too small for every file: an empty playlist, "0", and an empty playlist file.
     control<QComboBox>(window, "Combo1")->setCurrentText(QStringLiteral("0.0001"));
@@ -372,6 +382,9 @@ void Form1Test::pickFillsPlaylistTotalAndFile()
     QCOMPARE(vantoli::testing::ReadBytes(m_fixture->playlistFile()), std::string());
 }
 
+// The ten folders of the music: the spinner steps once for each, and the pump runs before each of the
+// nine below "music", while the caption shows the step of the folder entered last. The step carries
+// over from one run to the next.
 void Form1Test::pickShowsProgressInOrder()
 {
     makeMusic();
@@ -380,27 +393,64 @@ void Form1Test::pickShowsProgressInOrder()
     auto* pickEm = control<QPushButton>(window, "PickEm");
     auto* list1 = control<QListView>(window, "List1");
     auto* finalSize = control<QLineEdit>(window, "finalSize");
-    QTest::mouseClick(pickEm, Qt::LeftButton);
-    QCOMPARE(finalSize->text(), QStringLiteral("28000"));
-
-    // The next run over fewer files: the old total stays up until the fill ends.
-    std::filesystem::remove(m_fixture->work("music/Jazz/Bebop/Live/f.mp3"));
     QStringList captions;
-    int pumps = 0;
+    QString totalDuringWalk = QStringLiteral("0");
     window->setPumpObserver([&] {
-        ++pumps;
         captions.append(pickEm->text());
         QCOMPARE(list1->model()->rowCount(), 0);
-        QCOMPARE(finalSize->text(), QStringLiteral("28000"));
+        QCOMPARE(finalSize->text(), totalDuringWalk);
     });
     QTest::mouseClick(pickEm, Qt::LeftButton);
-    QVERIFY(pumps >= 5);
-    for (const QString& caption : captions) {
-        QVERIFY2(QStringList({"-", "\\", "|", "/"}).contains(caption), qPrintable(caption));
-    }
+    QCOMPARE(captions, (QStringList{"-", "\\", "|", "/", "-", "\\", "|", "/", "-"}));
+    QCOMPARE(pickEm->text(), QStringLiteral("Pick 'Em"));
+    QCOMPARE(finalSize->text(), QStringLiteral("28000"));
+
+    // The next run over fewer files starts at step 10 mod 4; the old total stays up until the fill ends.
+    std::filesystem::remove(m_fixture->work("music/Jazz/Bebop/Live/f.mp3"));
+    captions.clear();
+    totalDuringWalk = QStringLiteral("28000");
+    QTest::mouseClick(pickEm, Qt::LeftButton);
+    QCOMPARE(captions, (QStringList{"|", "/", "-", "\\", "|", "/", "-", "\\", "|"}));
     QCOMPARE(pickEm->text(), QStringLiteral("Pick 'Em"));
     QCOMPARE(finalSize->text(), QStringLiteral("22000"));
     QCOMPARE(rows(list1).size(), std::size_t(6));
+}
+
+// A playlist that cannot be written is still shown, with its total, and no message is raised.
+void Form1Test::failedWriteStillShowsThePlaylist_data()
+{
+    QTest::addColumn<bool>("desktopIsAFile");
+    QTest::newRow("the Desktop is a regular file") << true;
+    QTest::newRow("the playlist's name is a folder") << false;
+}
+
+void Form1Test::failedWriteStillShowsThePlaylist()
+{
+    QFETCH(bool, desktopIsAFile);
+    const StringList music = makeMusic();
+    writeSession({m_fixture->work("music")});
+    const auto& tree = m_fixture->tree();
+    if (desktopIsAFile) {
+        tree.write("home/Desktop", "not a folder\n");
+    } else {
+        tree.dir("home/Desktop/vantoli.m3u");
+    }
+    Form1* window = openWindow();
+    QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
+
+    StringList shownRows = rows(control<QListView>(window, "List1"));
+    std::sort(shownRows.begin(), shownRows.end());
+    QCOMPARE(shownRows, music);
+    QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("28000"));
+    QCOMPARE(m_messages, QList<QString>());
+    // Nothing written, and no temporary left beside the target.
+    if (desktopIsAFile) {
+        QCOMPARE(vantoli::testing::ReadBytes(tree.path("home/Desktop")), std::string("not a folder\n"));
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(tree.path("home")), {}), 2); // .config too
+    } else {
+        QVERIFY(std::filesystem::is_empty(m_fixture->playlistFile()));
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(tree.path("home/Desktop")), {}), 1);
+    }
 }
 
 void Form1Test::secondPressDuringWalkIsIgnored()

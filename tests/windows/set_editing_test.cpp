@@ -1,9 +1,9 @@
 #include "sets/set_file.h"
 #include "window_fixture.h"
-#include "windows/dir_browser.h"
-#include "windows/file_dialog.h"
-#include "windows/form1.h"
-#include "windows/string_list_model.h"
+#include "windows/qt/dir_browser.h"
+#include "windows/qt/file_dialog.h"
+#include "windows/qt/form1.h"
+#include "windows/qt/string_list_model.h"
 
 #include <QApplication>
 #include <QComboBox>

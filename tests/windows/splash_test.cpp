@@ -1,15 +1,18 @@
 #include "support/temp_tree.h"
-#include "windows/form1.h"
-#include "windows/splash.h"
+#include "vantoli_version.h"
+#include "windows/qt/form1.h"
+#include "windows/qt/splash.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 namespace
@@ -17,6 +20,9 @@ namespace
 
 using vantoli::Form1;
 using vantoli::frmSplash;
+
+// Long enough that in a test only a key or a click closes the splash.
+constexpr std::chrono::hours kLongAfterTheTest(1);
 
 int form1Count()
 {
@@ -62,11 +68,11 @@ private slots:
 private:
     void showSplash();
     QWidget* control(const char* name) const;
+    QPoint bareFrame() const;
 
     std::unique_ptr<vantoli::testing::TempTree> m_home;
     std::unique_ptr<vantoli::testing::ScopedEnv> m_homeEnv;
     QPointer<frmSplash> m_splash;
-    QElapsedTimer m_shown;
 };
 
 void SplashTest::initTestCase()
@@ -96,8 +102,7 @@ void SplashTest::cleanup()
 
 void SplashTest::showSplash()
 {
-    m_splash = new frmSplash;
-    m_shown.start();
+    m_splash = new frmSplash(kLongAfterTheTest);
     m_splash->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_splash));
     QCOMPARE(form1Count(), 0);
@@ -110,6 +115,13 @@ QWidget* SplashTest::control(const char* name) const
         qFatal("no control %s", name);
     }
     return widget;
+}
+
+// A point of the frame's bare surface, right of the labels and above the version, in the window.
+QPoint SplashTest::bareFrame() const
+{
+    QWidget* frame = control("Frame1");
+    return frame->mapTo(m_splash, QPoint(frame->width() - 12, 12));
 }
 
 void SplashTest::layout_data()
@@ -162,7 +174,7 @@ void SplashTest::windowKind()
 
     // The version sits at its place, sized to its bold 12 pt text and right-aligned in it.
     auto* version = qobject_cast<QLabel*>(control("lblVersion"));
-    QCOMPARE(version->text(), QStringLiteral("Version 1.3"));
+    QCOMPARE(version->text(), QStringLiteral("Version %1.%2").arg(vantoli::kVersionMajor).arg(vantoli::kVersionMinor));
     QCOMPARE(placeIn(m_splash, version).topLeft(), QPoint(272, 160));
     QCOMPARE(version->size(), version->sizeHint());
     QCOMPARE(version->font().pointSizeF(), 12.0);
@@ -182,11 +194,19 @@ void SplashTest::takesTheKeyboardWhenShown()
 
 void SplashTest::closesByTimer()
 {
-    QTest::qWait(2500);
-    QVERIFY(m_splash->isVisible());
-    QCOMPARE(form1Count(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_splash.isNull(), 2000);
-    QVERIFY(m_shown.elapsed() >= 2990);
+    // As the program makes it: Timer1 runs for 3000 ms, on a timer that may not fire early.
+    const frmSplash asTheProgramMakesIt;
+    const auto* timer = asTheProgramMakesIt.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer != nullptr);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 3000);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+
+    // Nothing but its timer, due at once, closes this one.
+    delete m_splash;
+    m_splash = new frmSplash(std::chrono::milliseconds(0));
+    m_splash->show();
+    QTRY_VERIFY(m_splash.isNull());
     QCOMPARE(form1Count(), 1);
 }
 
@@ -211,7 +231,6 @@ void SplashTest::characterKeyCloses()
     // Through the window, as the keyboard delivers it, not straight to the widget.
     QTest::keyClick(m_splash->windowHandle(), key, modifiers);
     QTRY_VERIFY_WITH_TIMEOUT(m_splash.isNull(), 500);
-    QVERIFY(m_shown.elapsed() < 2000);
     QCOMPARE(form1Count(), 1);
 }
 
@@ -242,10 +261,8 @@ void SplashTest::otherKeysDoNotClose()
 void SplashTest::clickOnFrameCloses()
 {
     QWidget* frame = control("Frame1");
-    // Bare surface: right of the labels, above the version.
-    const QPoint bare(frame->width() - 12, 12);
-    QCOMPARE(frame->childAt(bare), nullptr);
-    QTest::mouseClick(m_splash->windowHandle(), Qt::LeftButton, {}, frame->mapTo(m_splash, bare));
+    QCOMPARE(frame->childAt(frame->mapFrom(m_splash, bareFrame())), nullptr);
+    QTest::mouseClick(m_splash->windowHandle(), Qt::LeftButton, {}, bareFrame());
     QTRY_VERIFY_WITH_TIMEOUT(m_splash.isNull(), 500);
     QCOMPARE(form1Count(), 1);
 }
@@ -269,7 +286,7 @@ void SplashTest::clicksBesideTheFrameDoNotClose()
     QFETCH(Qt::MouseButton, button);
     QPoint where(3, 3);
     if (target == QStringLiteral("Frame1")) {
-        where = control("Frame1")->mapTo(m_splash, QPoint(control("Frame1")->width() - 12, 12));
+        where = bareFrame();
     } else if (!target.isEmpty()) {
         const QRect place = placeIn(m_splash, control(target.toLatin1().constData()));
         where = place.center();
@@ -282,12 +299,22 @@ void SplashTest::clicksBesideTheFrameDoNotClose()
 
 void SplashTest::earlyCloseShowsForm1Once()
 {
+    const QPointer<QTimer> timer = m_splash->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer->isActive());
+    // Straight to the frame, so that no event runs between the click and the check below.
     QWidget* frame = control("Frame1");
-    const QPoint bare = frame->mapTo(m_splash, QPoint(frame->width() - 12, 12));
-    QTest::mouseClick(m_splash->windowHandle(), Qt::LeftButton, {}, bare);
+    const QPointF where = frame->mapFrom(m_splash, bareFrame());
+    QMouseEvent press(QEvent::MouseButtonPress, where, frame->mapToGlobal(where), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, where, frame->mapToGlobal(where), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(frame, &press);
+    QCoreApplication::sendEvent(frame, &release);
+    // Closed and not yet deleted: the close has stopped Timer1, so it cannot unload the splash again.
+    QVERIFY(!m_splash.isNull());
+    QVERIFY(!m_splash->isVisible());
+    QVERIFY(!timer->isActive());
+    QCOMPARE(form1Count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_splash.isNull(), 500);
-    // Well past the timer's 3000 ms: it must not fire a second unload.
-    QTest::qWait(3300);
+    QVERIFY(timer.isNull());
     QCOMPARE(form1Count(), 1);
 }
 

@@ -107,8 +107,8 @@ TEST_F(Form1Test, TheToolTipsAreTheTablesWithItsTypos)
     HWND toolTips = toolTipsOf(window->hwnd());
     ASSERT_NE(toolTips, nullptr);
     std::vector<std::pair<std::string, std::wstring>> tools;
-    const auto count = SendMessageW(toolTips, TTM_GETTOOLCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
+    const auto count = static_cast<WPARAM>(SendMessageW(toolTips, TTM_GETTOOLCOUNT, 0, 0));
+    for (WPARAM i = 0; i < count; ++i) {
         TTTOOLINFOW info{};
         info.cbSize = sizeof info;
         ASSERT_TRUE(SendMessageW(toolTips, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&info)));

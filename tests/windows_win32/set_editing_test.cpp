@@ -41,6 +41,11 @@ int rowOf(HWND list, const std::wstring& text)
     return -1;
 }
 
+void selectRow(HWND list, int row)
+{
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
 class SetEditing : public Form1Test
 {
 protected:
@@ -58,7 +63,7 @@ protected:
     void doubleClick(int row) const
     {
         RECT item{};
-        SendMessageW(dir2, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(dir2, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
         const LPARAM point = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
         SendMessageW(dir2, WM_LBUTTONDOWN, MK_LBUTTON, point);
         SendMessageW(dir2, WM_LBUTTONUP, 0, point);
@@ -89,7 +94,7 @@ TEST_F(SetEditing, ADoubleClickOrACharacterKeyOpensTheHighlightedEntryAndArrowsO
 
     SetFocus(dir2);
     const auto rockRow = rowOf(dir2, L"Rock");
-    SendMessageW(dir2, LB_SETCURSEL, rockRow - 1, 0);
+    selectRow(dir2, rockRow - 1);
     PressKey(VK_DOWN);
     EXPECT_EQ(SendMessageW(dir2, LB_GETCURSEL, 0, 0), rockRow);
     EXPECT_EQ(ShownRows(dir2), browserRows(fixture.work("music"), {L"Empty", L"Jazz", L"Pop", L"Rock"}));
@@ -97,7 +102,7 @@ TEST_F(SetEditing, ADoubleClickOrACharacterKeyOpensTheHighlightedEntryAndArrowsO
     EXPECT_EQ(ShownRows(dir2), browserRows(fixture.work("music\\Rock"), {L"70s", L"80s"}));
 
     // Up the tree: the ancestor two levels up.
-    SendMessageW(dir2, LB_SETCURSEL, rowOf(dir2, L"work"), 0);
+    selectRow(dir2, rowOf(dir2, L"work"));
     PressKey(VK_RETURN);
     EXPECT_EQ(ShownRows(dir2), browserRows(fixture.work(), {L"alpha", L"music", L"Zeta"}));
 }
@@ -105,9 +110,9 @@ TEST_F(SetEditing, ADoubleClickOrACharacterKeyOpensTheHighlightedEntryAndArrowsO
 TEST_F(SetEditing, AddRemoveAndClearEditTheListsFromTheHighlightedEntry)
 {
     doubleClick(rowOf(dir2, L"music"));
-    SendMessageW(dir2, LB_SETCURSEL, rowOf(dir2, L"Jazz"), 0);
+    selectRow(dir2, rowOf(dir2, L"Jazz"));
     SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
-    SendMessageW(dir2, LB_SETCURSEL, rowOf(dir2, L"Rock"), 0);
+    selectRow(dir2, rowOf(dir2, L"Rock"));
     SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
     SendMessageW(control("AddExcludeDir"), BM_CLICK, 0, 0);
     EXPECT_EQ(Rows(control("SearchDirList")), (StringList{fixture.work("music\\Jazz"), fixture.work("music\\Rock")}));
@@ -168,7 +173,7 @@ TEST_F(SetEditing, LoadSetAndSaveSetUseTheCommonDialogs)
         request.lpstrFile[answer.size()] = L'\0';
         return !answer.empty();
     };
-    SendMessageW(dir2, LB_SETCURSEL, rowOf(dir2, L"music"), 0);
+    selectRow(dir2, rowOf(dir2, L"music"));
     SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
 
     const std::string saved = fixture.work("mine");
@@ -239,7 +244,7 @@ TEST_F(SetEditing, TheRealSaveDialogReplacesAFileWithoutAsking)
         SetWindowTextW(name, Widen(target).c_str());
         SendMessageW(box, WM_COMMAND, IDOK, 0);
     };
-    SendMessageW(dir2, LB_SETCURSEL, rowOf(dir2, L"music"), 0);
+    selectRow(dir2, rowOf(dir2, L"music"));
     SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
     Later(answer);
     SendMessageW(control("SaveSet"), BM_CLICK, 0, 0);

@@ -84,7 +84,7 @@ TEST(Splash, AKeyThatTypesACharacterClosesIt)
     SplashFixture f(150);
     ASSERT_NE(f.splash.hwnd(), nullptr);
     SetFocus(f.splash.hwnd());
-    for (const WORD key : {VK_LEFT, VK_F5, VK_SHIFT}) {
+    for (const WORD key : {WORD{VK_LEFT}, WORD{VK_F5}, WORD{VK_SHIFT}}) {
         PressKey(key);
         EXPECT_NE(f.splash.hwnd(), nullptr) << key;
     }

@@ -134,7 +134,7 @@ std::vector<std::wstring> ShownRows(HWND control)
     const bool combo = ClassOf(control) == L"ComboBox";
     const auto count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
     std::vector<std::wstring> rows;
-    for (LRESULT row = 0; row < count; ++row) {
+    for (WPARAM row = 0; count > 0 && row < static_cast<WPARAM>(count); ++row) {
         const auto length = SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, row, 0);
         std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
         SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()));

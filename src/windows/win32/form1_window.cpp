@@ -2,7 +2,7 @@
 #include "dialogs.h"
 #include "generation/walk_lister.h"
 #include "platform/browsable_drives.h"
-#include "version.h"
+#include "vantoli_version.h"
 #include "wide_text.h"
 #include "window_class.h"
 #include "windows/browser_rules.h"
@@ -19,7 +19,7 @@ namespace
 {
 
 constexpr wchar_t kClassName[] = L"VantoliForm1";
-constexpr wchar_t kTitle[] = L"Vantoli v" VANTOLI_VERSION_TEXT;
+constexpr wchar_t kTitle[] = L"Vantoli v" VANTOLI_SHOWN_VERSION;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kExtendedStyle = 0;
 // Control ids: the place in the table, past the ids the system gives meanings (IDOK, IDCANCEL, ...).

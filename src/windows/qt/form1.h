@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/random_source.h"
-#include "windows/file_dialog.h"
+#include "windows/form1_rules.h"
+#include "windows/front_end.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -19,10 +20,9 @@ namespace vantoli
 class DirBrowser;
 class StringListModel;
 
-// The main window: every control of the program's one working window, holding the directory set,
-// the playlist, the list name, the size budget and the last total. It loads "session.vtl" when it
-// is created and saves it when it closes; it deletes itself once closed.
-class Form1 : public QWidget
+// The main window drawn with Qt: the controls of its table, bound to the main window's rules, which
+// hold the directory set, the session, the playlist and the pick run. It deletes itself once closed.
+class Form1 : public QWidget, private FrontEnd
 {
     Q_OBJECT
 
@@ -44,25 +44,26 @@ private:
     void createControls();
     void openCurrentDirectory();
     void connectEvents();
-
-    void Form_Load();
     void Form_Resize();
-    void Form_Unload();
 
     void PickEm_Click();
-    void RandomPick();
-    void WritePlayList();
     void ListName_LostFocus();
-
     void LoadSet_Click();
     void SaveSet_Click();
-    void ClearSet_Click();
-    void AddDir_Click();
-    void RemoveDir_Click();
-    void AddExcludeDir_Click();
-    void RemoveExcludeDir_Click();
     void Drive1_Change();
     void Dir2_KeyPress(int KeyAscii);
+    void RemoveDir_Click();
+    void RemoveExcludeDir_Click();
+
+    std::optional<std::string> askForSetFile(const SetFileDialog& dialog) override;
+    void showMessage(std::string_view title, std::string_view prompt) override;
+    bool pumpEvents() override;
+    void showPickEmCaption(std::string_view caption) override;
+    void showDirectorySet(const DirectorySet& set) override;
+    void showPlaylist(const StringList& playlist) override;
+    void showTotal(std::string_view total) override;
+    std::string budgetText() override;
+    std::string listNameText() override;
 
     QComboBox* Drive1 = nullptr;
     DirBrowser* Dir2 = nullptr;
@@ -72,33 +73,22 @@ private:
     QPushButton* PickEm = nullptr;
     QListView* SearchDirList = nullptr;
     QListView* List1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* P = nullptr;
-    QLabel* Label5 = nullptr;
     QListView* ExcludeDirList = nullptr;
     QPushButton* AddExcludeDir = nullptr;
     QPushButton* RemoveExcludeDir = nullptr;
     QLineEdit* finalSize = nullptr;
-    QLabel* Label4 = nullptr;
     QPushButton* LoadSet = nullptr;
     QPushButton* SaveSet = nullptr;
     QPushButton* ClearSet = nullptr;
     QLineEdit* ListName = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    FileDialog CommonDialog1;
 
     StringListModel* m_searchDirs = nullptr;
     StringListModel* m_excludeDirs = nullptr;
     StringListModel* m_playlist = nullptr;
 
-    int statusStep = 0;
-    platform::SeededRandom m_random;
+    // Shared with a run under way, which outlives the window when a close during its walk deletes it.
+    std::shared_ptr<Form1Rules> m_rules;
     bool m_placed = false;
-    bool m_walking = false;
-    bool m_closing = false;
     std::function<void()> m_pumpObserver;
 };
 

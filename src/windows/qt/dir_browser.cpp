@@ -1,6 +1,6 @@
-#include "windows/dir_browser.h"
-#include "platform/path_rules.h"
-#include "windows/fit_width_delegate.h"
+#include "windows/qt/dir_browser.h"
+#include "windows/browser_rules.h"
+#include "windows/qt/fit_width_delegate.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -28,12 +28,9 @@ public:
     }
 };
 
-// What an entry shows: the root as its whole path, any other directory by its own name.
 QString shownName(const std::string& dir, bool isRoot)
 {
-    const std::size_t separator = dir.rfind(platform::kPathSeparator);
-    const std::string name = isRoot || separator == std::string::npos ? dir : dir.substr(separator + 1);
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return QFile::decodeName(QByteArray::fromStdString(ShownName(dir, isRoot)));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 class QCloseEvent;
 class QFrame;
 class QKeyEvent;
@@ -19,7 +21,10 @@ class frmSplash : public QWidget
     Q_OBJECT
 
 public:
-    explicit frmSplash(QWidget* parent = nullptr);
+    static constexpr std::chrono::milliseconds kShownFor{3000};
+
+    // `shownFor` is Timer1's interval: how long the splash stands unless a key or a click ends it.
+    explicit frmSplash(std::chrono::milliseconds shownFor = kShownFor, QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -44,6 +49,7 @@ private:
     QLabel* lblVersion;
     QLabel* lblCredit1;
     QLabel* lblCredit2;
+    std::chrono::milliseconds m_shownFor;
     bool m_framePressed = false;
 };
 

@@ -1,5 +1,5 @@
-#include "windows/message_box.h"
-#include "windows/exec_modal.h"
+#include "windows/qt/message_box.h"
+#include "windows/qt/exec_modal.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

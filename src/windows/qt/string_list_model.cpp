@@ -1,4 +1,4 @@
-#include "windows/string_list_model.h"
+#include "windows/qt/string_list_model.h"
 
 #include <QFile>
 

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QString>
 
+#include "windows/front_end.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,14 +12,13 @@
 namespace vantoli
 {
 
-// The open and save dialogs of Load Set and Save Set. No overwrite question, no test that the file
-// exists, no extension added; the last file chosen is offered the next time, in either dialog.
+// The open and save dialogs of Load Set and Save Set, as the window's rules ask for them: their
+// filters, the name offered. No overwrite question, no test that the file exists, no extension added.
 class FileDialog
 {
 public:
     // The chosen file's path as bytes; nothing on Cancel.
-    std::optional<std::string> showOpen(QWidget* parent) { return show(parent, QFileDialog::AcceptOpen); }
-    std::optional<std::string> showSave(QWidget* parent) { return show(parent, QFileDialog::AcceptSave); }
+    static std::optional<std::string> show(QWidget* parent, const SetFileDialog& request);
 
     // Test hook: while set, a dialog is handed, fully set up, to `answer` instead of being shown. The
     // answer is the chosen file, or nothing for Cancel.
@@ -25,10 +26,7 @@ public:
     static void setAnswerer(Answerer answer);
 
 private:
-    std::optional<std::string> show(QWidget* parent, QFileDialog::AcceptMode mode);
     static Answerer& answerer();
-
-    QString m_fileName;
 };
 
 } // namespace vantoli
