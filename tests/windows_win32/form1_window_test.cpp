@@ -246,6 +246,25 @@ TEST_F(Form1Test, TheBudgetBoxOffersTheChoicesWith32Selected)
     EXPECT_EQ(SendMessageW(budget, CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(GetWindowLongW(budget, GWL_STYLE) & 3, CBS_DROPDOWN);
     EXPECT_EQ(Text(budget), L"32");
+
+    // Typed over, "1" stays "1": nothing completes it to a choice.
+    SetFocus(budget);
+    SendMessageW(budget, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    PressKey('1');
+    EXPECT_EQ(Text(budget), L"1");
+    EXPECT_EQ(focusedControl(), "Combo1");
+}
+
+// No length limit on what the user types.
+TEST_F(Form1Test, TheTextBoxesTakeTextsOfAnyLength)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    ASSERT_TRUE(GetComboBoxInfo(control("Combo1"), &combo));
+    for (HWND edit : {control("ListName"), control("finalSize"), combo.hwndItem}) {
+        EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+    }
 }
 
 TEST_F(Form1Test, APickFillsThePlaylistTheTotalAndThePlaylistFileOnTheRegistrysDesktop)
