@@ -51,9 +51,9 @@ std::string Form1Test::focusedControl() const
     while (focus != nullptr && GetParent(focus) != window->hwnd()) {
         focus = GetParent(focus);
     }
-    for (const ControlSpec& spec : Form1Controls()) {
-        if (focus != nullptr && window->control(spec.name) == focus) {
-            return std::string(spec.name);
+    for (const ControlSpec& entry : Form1Controls()) {
+        if (focus != nullptr && window->control(entry.name) == focus) {
+            return std::string(entry.name);
         }
     }
     return {};

@@ -60,14 +60,14 @@ constexpr int kDroppedRows = 8;
 
 } // namespace
 
-Font::Font(const FontSpec& spec, int dpi)
+Font::Font(const FontSpec& wanted, int dpi)
 {
     LOGFONTW font{};
-    font.lfHeight = -static_cast<LONG>(std::lround(spec.points * dpi / 72.0));
-    font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+    font.lfHeight = -static_cast<LONG>(std::lround(wanted.points * dpi / 72.0));
+    font.lfWeight = wanted.bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
-    const std::wstring family = Widen(spec.family);
+    const std::wstring family = Widen(wanted.family);
     family.copy(font.lfFaceName, std::min<std::size_t>(family.size(), LF_FACESIZE - 1));
     m_font = CreateFontIndirectW(&font);
 }
@@ -115,23 +115,23 @@ std::vector<HWND> CreateControls(HWND parent, std::span<const ControlSpec> table
     return made;
 }
 
-void PlaceControl(HWND control, const ControlSpec& spec, std::span<const ControlSpec> table, int dpi, HFONT font)
+void PlaceControl(HWND control, const ControlSpec& entry, std::span<const ControlSpec> table, int dpi, HFONT font)
 {
-    int left = TwipsToPixels(spec.place.left, dpi);
-    int top = TwipsToPixels(spec.place.top, dpi);
-    if (const ControlSpec* frame = spec.parent.empty() ? nullptr : FindControl(table, spec.parent)) {
+    int left = TwipsToPixels(entry.place.left, dpi);
+    int top = TwipsToPixels(entry.place.top, dpi);
+    if (const ControlSpec* frame = entry.parent.empty() ? nullptr : FindControl(table, entry.parent)) {
         left += TwipsToPixels(frame->place.left, dpi);
         top += TwipsToPixels(frame->place.top, dpi);
     }
-    const int width = TwipsToPixels(spec.place.width, dpi);
-    const int height = TwipsToPixels(spec.place.height, dpi);
+    const int width = TwipsToPixels(entry.place.width, dpi);
+    const int height = TwipsToPixels(entry.place.height, dpi);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (!isComboBox(spec.kind)) {
+    if (!isComboBox(entry.kind)) {
         SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
     const int rowHeight = RowHeight(font, dpi);
-    if (spec.kind == ControlKind::DriveList) {
+    if (entry.kind == ControlKind::DriveList) {
         SendMessageW(control, CB_SETITEMHEIGHT, 0, rowHeight);
     }
     SetWindowPos(control, nullptr, left, top, width, height + kDroppedRows * rowHeight, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -15,7 +15,7 @@ class Font
 {
 public:
     Font() = default;
-    Font(const FontSpec& spec, int dpi);
+    Font(const FontSpec& wanted, int dpi);
     ~Font();
     Font(Font&& other) noexcept;
     Font& operator=(Font&& other) noexcept;
@@ -36,7 +36,7 @@ std::vector<HWND> CreateControls(HWND parent, std::span<const ControlSpec> table
 // Puts the control at its table place, scaled to `dpi`, with `font`: a frame's controls at the
 // frame's place plus their own. A combo box keeps its closed height at the table's, with room for its
 // list below.
-void PlaceControl(HWND control, const ControlSpec& spec, std::span<const ControlSpec> table, int dpi, HFONT font);
+void PlaceControl(HWND control, const ControlSpec& entry, std::span<const ControlSpec> table, int dpi, HFONT font);
 
 // The height of one row of an owner-drawn list or combo box in `font`, room for a small icon included.
 int RowHeight(HFONT font, int dpi);

@@ -95,11 +95,11 @@ Form1Window::~Form1Window()
 HWND Form1Window::control(std::string_view name) const
 {
     const std::span<const ControlSpec> table = Form1Controls();
-    const ControlSpec* spec = FindControl(table, name);
-    if (spec == nullptr || m_controls.empty()) {
+    const ControlSpec* entry = FindControl(table, name);
+    if (entry == nullptr || m_controls.empty()) {
         return nullptr;
     }
-    return m_controls[static_cast<std::size_t>(spec - table.data())];
+    return m_controls[static_cast<std::size_t>(entry - table.data())];
 }
 
 void Form1Window::show()

@@ -79,11 +79,11 @@ SplashWindow::~SplashWindow()
 HWND SplashWindow::control(std::string_view name) const
 {
     const std::span<const ControlSpec> table = SplashControls();
-    const ControlSpec* spec = FindControl(table, name);
-    if (spec == nullptr || m_controls.empty()) {
+    const ControlSpec* entry = FindControl(table, name);
+    if (entry == nullptr || m_controls.empty()) {
         return nullptr;
     }
-    return m_controls[static_cast<std::size_t>(spec - table.data())];
+    return m_controls[static_cast<std::size_t>(entry - table.data())];
 }
 
 void SplashWindow::createControls()
