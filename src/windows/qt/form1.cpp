@@ -94,9 +94,9 @@ Form1::~Form1() = default;
 void Form1::createControls()
 {
     std::vector<std::pair<int, QWidget*>> tabOrder;
-    for (const ControlSpec& spec : Form1Controls()) {
+    for (const ControlSpec& entry : Form1Controls()) {
         QWidget* control = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::DriveList:
             control = Drive1 = new QComboBox(this);
             break;
@@ -107,36 +107,36 @@ void Form1::createControls()
             control = Combo1 = budgetBox(this);
             break;
         case ControlKind::Button: {
-            auto* button = new QPushButton(latin1(spec.caption), this);
+            auto* button = new QPushButton(latin1(entry.caption), this);
             button->setAutoDefault(false);
             control = button;
             break;
         }
         case ControlKind::ListBox:
             control = listBox(this,
-                spec.name == "SearchDirList" ? m_searchDirs
-                    : spec.name == "List1"   ? m_playlist
-                                             : m_excludeDirs);
+                entry.name == "SearchDirList" ? m_searchDirs
+                    : entry.name == "List1"   ? m_playlist
+                                              : m_excludeDirs);
             break;
         case ControlKind::TextBox: {
             auto* text = textBox(this);
-            text->setText(latin1(spec.caption));
+            text->setText(latin1(entry.caption));
             control = text;
             break;
         }
         case ControlKind::Label:
         case ControlKind::Frame:
         case ControlKind::Picture:
-            control = new QLabel(latin1(spec.caption), this);
+            control = new QLabel(latin1(entry.caption), this);
             break;
         }
-        control->setObjectName(latin1(spec.name));
-        control->setGeometry(twipsRect(spec.place.left, spec.place.top, spec.place.width, spec.place.height));
-        if (!spec.toolTip.empty()) {
-            control->setToolTip(latin1(spec.toolTip));
+        control->setObjectName(latin1(entry.name));
+        control->setGeometry(twipsRect(entry.place.left, entry.place.top, entry.place.width, entry.place.height));
+        if (!entry.toolTip.empty()) {
+            control->setToolTip(latin1(entry.toolTip));
         }
-        if (spec.tabIndex >= 0) {
-            tabOrder.emplace_back(spec.tabIndex, control);
+        if (entry.tabIndex >= 0) {
+            tabOrder.emplace_back(entry.tabIndex, control);
         }
     }
     std::sort(tabOrder.begin(), tabOrder.end());

@@ -25,9 +25,9 @@ QString latin1(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QRect placeOf(const ControlSpec& spec)
+QRect placeOf(const ControlSpec& entry)
 {
-    return twipsRect(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
+    return twipsRect(entry.place.left, entry.place.top, entry.place.width, entry.place.height);
 }
 
 } // namespace
@@ -52,13 +52,13 @@ frmSplash::frmSplash(std::chrono::milliseconds shownFor, QWidget* parent)
 
     // Frame1 first: every other control stands inside it. A click on a label or the picture reaches
     // the frame, whose table decides whether it fell on its bare surface.
-    for (const ControlSpec& spec : SplashControls()) {
+    for (const ControlSpec& entry : SplashControls()) {
         QLabel* label = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::Frame:
             Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-            Frame1->setObjectName(latin1(spec.name));
-            Frame1->setGeometry(placeOf(spec));
+            Frame1->setObjectName(latin1(entry.name));
+            Frame1->setGeometry(placeOf(entry));
             Frame1->installEventFilter(this);
             continue;
         case ControlKind::Picture:
@@ -67,16 +67,16 @@ frmSplash::frmSplash(std::chrono::milliseconds shownFor, QWidget* parent)
             Image1->setScaledContents(true);
             break;
         default: {
-            label = new QLabel(latin1(spec.caption), Frame1);
-            QFont font(latin1(spec.font.family));
-            font.setPointSizeF(spec.font.points);
-            font.setBold(spec.font.bold);
+            label = new QLabel(latin1(entry.caption), Frame1);
+            QFont font(latin1(entry.font.family));
+            font.setPointSizeF(entry.font.points);
+            font.setBold(entry.font.bold);
             label->setFont(font);
             break;
         }
         }
-        label->setObjectName(latin1(spec.name));
-        label->setGeometry(placeOf(spec));
+        label->setObjectName(latin1(entry.name));
+        label->setGeometry(placeOf(entry));
     }
     Label1 = Frame1->findChild<QLabel*>(QStringLiteral("Label1"));
     lblVersion = Frame1->findChild<QLabel*>(QStringLiteral("lblVersion"));
