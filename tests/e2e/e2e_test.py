@@ -17,52 +17,17 @@ from pathlib import Path
 
 from Xlib import X, display, protocol
 
+import e2e_support as support
+from e2e_support import Failure, check, run, set_file_bytes, twips_to_pixels, wait_for
+
 BUDGET_BYTES = 32 * 1024 * 1024  # Combo1's preset "32" MB
 LIST_NAME = b"vantoli"  # ListName's preset
-TWIPS_PER_PIXEL = 15
 # "Pick 'Em" in the main window's client area: left, top, width, height in twips.
 PICK_EM_TWIPS = (5160, 3360, 1092, 612)
 # The main window's caption: "Vantoli v" and the major and minor version of the top CMakeLists.txt.
 VERSION = re.search(r"project\(Vantoli VERSION (\d+)\.(\d+)",
                     (Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text())
 MAIN_CAPTION = f"Vantoli v{VERSION[1]}.{VERSION[2]}"
-
-passed = 0
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    global passed
-    if not condition:
-        raise Failure(what)
-    passed += 1
-
-
-def wait_for(what, probe, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.05)
-    raise Failure(f"timed out after {seconds} s waiting for {what}")
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, timeout=60, **kwargs)
-
-
-def twips_to_pixels(twips):
-    return (2 * twips + TWIPS_PER_PIXEL) // (2 * TWIPS_PER_PIXEL)
-
-
-def set_file_bytes(search_dirs, exclude_dirs):
-    """A set file: count line " N ", the entries, then the same for the exclude list; CR LF ends."""
-    lines = [b" %d " % len(search_dirs), *search_dirs, b" %d " % len(exclude_dirs), *exclude_dirs]
-    return b"".join(line + b"\r\n" for line in lines)
 
 
 def make_mp3(path, frequency):
@@ -231,7 +196,7 @@ def main():
         check((work / "session.vtl").read_bytes() == session, "session.vtl holds the same set, byte for byte")
     except Failure as failure:
         print(f"FAILED: {failure}")
-        print(f"e2e: {passed} passed, 1 failed")
+        print(f"e2e: {support.passed} passed, 1 failed")
         return 1
     finally:
         if app is not None:
@@ -241,7 +206,7 @@ def main():
             server.terminate()
             server.wait()
         shutil.rmtree(work, ignore_errors=True)
-    print(f"e2e: {passed} passed, 0 failed")
+    print(f"e2e: {support.passed} passed, 0 failed")
     return 0
 
 

@@ -13,8 +13,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
+
+import e2e_support as support
+from e2e_support import Failure, check, run, set_file_bytes, twips_to_pixels, wait_for
 
 MAIN_CAPTION = "Vantoli v1.3"
 SPLASH_CAPTION = "frmSplash"
@@ -24,38 +26,6 @@ PICK_EM_TWIPS = (5160, 3360, 1092, 612)
 LIST_NAME = "vantoli"  # ListName's preset
 DRIVE = "m:"
 SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
-
-passed = 0
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    global passed
-    if not condition:
-        raise Failure(what)
-    passed += 1
-
-
-def twips_to_pixels(twips):
-    """15 twips to the pixel at 96 dpi, to the nearest pixel."""
-    return (2 * twips + 15) // 30
-
-
-def wait_for(what, probe, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.05)
-    raise Failure(f"timed out after {seconds} s waiting for {what}")
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, timeout=60, **kwargs)
 
 
 def visible_windows(name):
@@ -72,11 +42,6 @@ def window_geometry(window):
 def screenshot(artifacts, name):
     if shutil.which("import"):
         run(["import", "-window", "root", str(artifacts / f"{name}.png")])
-
-
-def set_file_bytes(search_dirs, exclude_dirs):
-    lines = [b" %d " % len(search_dirs), *search_dirs, b" %d " % len(exclude_dirs), *exclude_dirs]
-    return b"".join(line + b"\r\n" for line in lines)
 
 
 def make_library(library):
@@ -185,5 +150,5 @@ if __name__ == "__main__":
         print(f"wine end-to-end: FAILED: {failure}")
         print(f"0 passed, 1 failed")
         sys.exit(1)
-    print(f"wine end-to-end: {passed} checks")
-    print(f"{passed} passed, 0 failed")
+    print(f"wine end-to-end: {support.passed} checks")
+    print(f"{support.passed} passed, 0 failed")

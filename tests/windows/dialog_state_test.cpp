@@ -24,16 +24,12 @@ using vantoli::Form1;
 using vantoli::StringList;
 using vantoli::testing::control;
 using vantoli::testing::ReadBytes;
+using vantoli::testing::rows;
 using vantoli::testing::shown;
 using vantoli::testing::WindowFixture;
 
 namespace
 {
-
-StringList rows(const QListView* list)
-{
-    return qobject_cast<const vantoli::StringListModel*>(list->model())->items();
-}
 
 // Every file and folder below `top`, relative to it.
 QStringList everythingBelow(const std::string& top)

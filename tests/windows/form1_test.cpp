@@ -30,6 +30,7 @@ using vantoli::MessageBox;
 using vantoli::StringList;
 using vantoli::twipsRect;
 using vantoli::testing::control;
+using vantoli::testing::rows;
 using vantoli::testing::shown;
 using vantoli::testing::WindowFixture;
 
@@ -37,13 +38,6 @@ namespace
 {
 
 const QSize kDesignedClientSize(538, 433);
-
-// A list box's entries as the window holds them: bytes, which the display may not show exactly.
-StringList rows(const QListView* list)
-{
-    const auto* model = qobject_cast<const vantoli::StringListModel*>(list->model());
-    return model != nullptr ? model->items() : StringList();
-}
 
 // The named control that holds the focus widget (the line edit of an editable combo box, the
 // viewport of a list).

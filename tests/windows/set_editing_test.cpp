@@ -26,16 +26,12 @@ using vantoli::Form1;
 using vantoli::StringList;
 using vantoli::testing::control;
 using vantoli::testing::ReadBytes;
+using vantoli::testing::rows;
 using vantoli::testing::shown;
 using vantoli::testing::WindowFixture;
 
 namespace
 {
-
-StringList rows(const QListView* list)
-{
-    return qobject_cast<const vantoli::StringListModel*>(list->model())->items();
-}
 
 StringList browserEntries(const DirBrowser* browser)
 {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "support/temp_tree.h"
+#include "windows/qt/string_list_model.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QListView>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -60,6 +62,13 @@ template <typename Control> Control* control(const QWidget* window, const char* 
 inline QString shown(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// A list box's entries as the window holds them: bytes, which the display may not show exactly.
+inline StringList rows(const QListView* list)
+{
+    const auto* model = qobject_cast<const StringListModel*>(list->model());
+    return model != nullptr ? model->items() : StringList();
 }
 
 } // namespace vantoli::testing
