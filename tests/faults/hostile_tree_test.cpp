@@ -1,10 +1,11 @@
 // Trees that a walk must survive: links in cycles, fan-outs and to nowhere, special files named like
 // music, directories it may not read, and a tree that changes while the walk lets window events run.
 // Each holds for a walk that lists on its own thread and for one that reads listings ahead on workers.
-#include "faults/child_process.h"
 #include "faults/pick_fixture.h"
 #include "generation/dir_walk.h"
 #include "generation/walk_lister.h"
+#include "support/child_process.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Links: directories reached twice, and cycles, which only POSIX file systems hold.
-#include "faults/child_process.h"
 #include "generation/read_ahead_test_support.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@ namespace
 {
 
 using testing::TempTree;
+using testing::WalkOutcome;
+using testing::WalkWith;
 
 TEST(ReadAheadPosix, LinksGiveTheSingleThreadPoolAndTheReadingAheadEnds)
 {

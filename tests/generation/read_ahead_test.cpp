@@ -1,4 +1,5 @@
 #include "generation/read_ahead_test_support.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@ namespace vantoli
 namespace
 {
 
+using testing::Sorted;
 using testing::TempTree;
+using testing::WalkOutcome;
+using testing::WalkWith;
 
 // Album-like folders under a few top-level ones, with a nested search directory and a missing one.
 void makeLibrary(const TempTree& tree)

@@ -1,6 +1,7 @@
 #include "generation/list_name.h"
 #include "sets/set_file.h"
 #include "support/playlist_lines.h"
+#include "support/string_lists.h"
 #include "vantoli_version.h"
 #include "window_fixture.h"
 #include "windows/qt/form1.h"
@@ -9,6 +10,7 @@
 #include "windows/qt/twips.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -29,9 +31,13 @@ using vantoli::Form1;
 using vantoli::MessageBox;
 using vantoli::StringList;
 using vantoli::twipsRect;
+using vantoli::testing::ClickRow;
+using vantoli::testing::CloseWindow;
 using vantoli::testing::control;
+using vantoli::testing::OpenWindow;
 using vantoli::testing::rows;
 using vantoli::testing::shown;
+using vantoli::testing::Sorted;
 using vantoli::testing::WindowFixture;
 
 namespace
@@ -78,6 +84,7 @@ private slots:
     void secondPressDuringWalkIsIgnored();
     void editsDuringWalkAreForTheNextRun();
     void closeDuringWalkAbandonsTheRun();
+    void listModelsKeepQtsModelRules();
 
     void listNameRule_data();
     void listNameRule();
@@ -87,7 +94,7 @@ private slots:
     void windowHasTheKeyboardBackAfterTheMessage();
 
 private:
-    Form1* openWindow();
+    Form1* openWindow() { return OpenWindow(m_window); }
     // Search directories for the next window, through its session file.
     void writeSession(const StringList& searchDirs, const StringList& excludeDirs = {});
     // Music under work/music: several levels and siblings, so that a walk yields many times.
@@ -111,21 +118,8 @@ void Form1Test::init()
 void Form1Test::cleanup()
 {
     MessageBox::setAnswerer(nullptr);
-    if (m_window) {
-        m_window->close();
-    }
-    QTRY_VERIFY(m_window.isNull());
+    CloseWindow(m_window);
     m_fixture.reset();
-}
-
-Form1* Form1Test::openWindow()
-{
-    m_window = new Form1;
-    m_window->show();
-    if (!QTest::qWaitForWindowActive(m_window)) {
-        qFatal("the window was never activated");
-    }
-    return m_window;
 }
 
 void Form1Test::writeSession(const StringList& searchDirs, const StringList& excludeDirs)
@@ -145,8 +139,7 @@ StringList Form1Test::makeMusic()
     tree.file("work/music/cover.jpg", 100);
     tree.file("work/music/.hidden.mp3", 100);
     tree.dir("work/music/Empty/Deeper");
-    std::sort(files.begin(), files.end());
-    return files;
+    return Sorted(files);
 }
 
 void Form1Test::controlTable_data()
@@ -356,9 +349,7 @@ void Form1Test::pickFillsPlaylistTotalAndFile()
     QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
 
     const StringList playlist = rows(control<QListView>(window, "List1"));
-    StringList sorted = playlist;
-    std::sort(sorted.begin(), sorted.end());
-    QCOMPARE(sorted, music);
+    QCOMPARE(Sorted(playlist), music);
     QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("28000"));
     QCOMPARE(control<QPushButton>(window, "PickEm")->text(), QStringLiteral("Pick 'Em"));
     // The file holds the playlist as shown, line for line and in its order, each line ended by CR LF.
@@ -432,9 +423,7 @@ void Form1Test::failedWriteStillShowsThePlaylist()
     Form1* window = openWindow();
     QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
 
-    StringList shownRows = rows(control<QListView>(window, "List1"));
-    std::sort(shownRows.begin(), shownRows.end());
-    QCOMPARE(shownRows, music);
+    QCOMPARE(Sorted(rows(control<QListView>(window, "List1"))), music);
     QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("28000"));
     QCOMPARE(m_messages, QList<QString>());
     // Nothing written, and no temporary left beside the target.
@@ -526,6 +515,36 @@ void Form1Test::closeDuringWalkAbandonsTheRun()
     QCOMPARE(vantoli::LoadSetFile("session.vtl", searchDirs, excludeDirs), vantoli::SetLoad::Loaded);
     QCOMPARE(searchDirs, (StringList{m_fixture->work("music"), m_fixture->work()}));
     QCOMPARE(excludeDirs, StringList());
+}
+
+// Qt's model checker watches the three list boxes' models while sets are loaded, edited and cleared
+// and picks fill and empty the playlist: every change must be announced as Qt's views expect.
+void Form1Test::listModelsKeepQtsModelRules()
+{
+    const StringList music = makeMusic();
+    QVERIFY(vantoli::SaveSetFile("session.vtl", {m_fixture->work("music"), "/b", "/c"}, {"/x", "/y"}));
+    Form1* window = openWindow();
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (const char* name : {"SearchDirList", "ExcludeDirList", "List1"}) {
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            control<QListView>(window, name)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+    }
+    auto* searchDirs = control<QListView>(window, "SearchDirList");
+    ClickRow(searchDirs, 1);
+    QTest::mouseClick(control<QPushButton>(window, "RemoveDir"), Qt::LeftButton);
+    QCOMPARE(rows(searchDirs), (StringList{m_fixture->work("music"), "/c"}));
+    QTest::mouseClick(control<QPushButton>(window, "AddDir"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(window, "AddExcludeDir"), Qt::LeftButton);
+    QCOMPARE(rows(searchDirs), (StringList{m_fixture->work("music"), "/c", m_fixture->work()}));
+    QCOMPARE(rows(control<QListView>(window, "ExcludeDirList")), (StringList{"/x", "/y", m_fixture->work()}));
+    QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
+    QCOMPARE(Sorted(rows(control<QListView>(window, "List1"))), music);
+    control<QComboBox>(window, "Combo1")->setCurrentText(QStringLiteral("0.0001"));
+    QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
+    QCOMPARE(rows(control<QListView>(window, "List1")), StringList());
+    QTest::mouseClick(control<QPushButton>(window, "ClearSet"), Qt::LeftButton);
+    QCOMPARE(rows(searchDirs), StringList());
+    QCOMPARE(rows(control<QListView>(window, "ExcludeDirList")), StringList());
 }
 
 void Form1Test::listNameRule_data()
