@@ -1,4 +1,5 @@
 #include "generation/read_ahead_test_support.h"
+#include "platform/path_rules.h"
 #include "support/string_lists.h"
 #include "support/temp_tree.h"
 
@@ -99,7 +100,7 @@ TEST(ReadAhead, NeverListsBelowAnExcludedDirectoryAndListsEachDirectoryOnce)
         const StringList listed = log.listed();
         for (const std::string& prefix : listed) {
             for (const std::string& excluded : excludeDirs) {
-                EXPECT_FALSE(IsWithin(prefix, excluded)) << prefix;
+                EXPECT_FALSE(platform::IsOrLiesBelow(prefix, excluded)) << prefix;
             }
         }
         // Without links nothing is passed over, so nothing is listed for nothing.

@@ -1,6 +1,5 @@
 #include "generation/read_ahead_test_support.h"
 #include "generation/walk_lister.h"
-#include "platform/path_rules.h"
 
 #include <algorithm>
 #include <thread>
@@ -127,12 +126,6 @@ std::string DifferencesFromSingleThread(const WalkCase& walkCase)
         }
     }
     return report;
-}
-
-bool IsWithin(const std::string& path, const std::string& dir)
-{
-    return path.compare(0, dir.size(), dir) == 0
-        && (path.size() == dir.size() || path[dir.size()] == platform::kPathSeparator);
 }
 
 } // namespace vantoli

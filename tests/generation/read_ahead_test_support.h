@@ -44,6 +44,4 @@ private:
 // spinner's captions, the pump's passes, whether the walk completed. Empty when they agree.
 std::string DifferencesFromSingleThread(const WalkCase& walkCase);
 
-bool IsWithin(const std::string& path, const std::string& dir);
-
 } // namespace vantoli
