@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -35,13 +36,23 @@ const std::string kOldPlaylistText = "/music/old.mp3\r\n";
 const StringList kNewPlaylist = {"/music/new one.mp3", "/music/new two.mp3"};
 const std::string kNewPlaylistText = "/music/new one.mp3\r\n/music/new two.mp3\r\n";
 
-// The Desktop playlist and a set file as a save before left them; what could not be written.
-std::string writeOldFiles(const std::string& set)
+constexpr std::size_t kSmallDesktopBytes = 256 * 1024;
+
+// In a child, the Desktop folder a tmpfs of kSmallDesktopBytes in a mount namespace of the child's
+// own, holding the playlist and the session file that an earlier save left; then `body`, given the
+// Desktop and the session file. What failed comes back.
+std::string onASmallDesktop(const std::function<std::string(const FakeDesktop& desktop, const std::string& set)>& body)
 {
-    std::string failures;
-    Check(failures, WritePlayList(kOldPlaylist, "vantoli"), "the old playlist could not be written");
-    Check(failures, SaveSetFile(set, {"/old"}, {}), "the old set could not be written");
-    return failures;
+    TempTree tree;
+    const FakeDesktop desktop(tree);
+    tree.dir("home/Desktop");
+    const std::string set = desktop.folder() + "/session.vtl";
+    return testing::RunInOwnTmpfs(desktop.folder(), kSmallDesktopBytes, [&] {
+        std::string failures;
+        Check(failures, WritePlayList(kOldPlaylist, "vantoli"), "the old playlist could not be written");
+        Check(failures, SaveSetFile(set, {"/old"}, {}), "the old set could not be written");
+        return failures + body(desktop, set);
+    });
 }
 
 TEST(WriteFaults, TheDesktopFolderInEveryStateItCanBeIn)
@@ -244,16 +255,12 @@ TEST(WriteFaults, AnInPlaceSaveTakesItsRoomFirstAndKeepsTheOldFilesWhenThereIsNo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempTree tree;
-        const FakeDesktop desktop(tree);
-        tree.dir("home/Desktop");
-        const std::string set = desktop.folder() + "/session.vtl";
-        const std::string report = testing::RunInOwnTmpfs(desktop.folder(), 256 * 1024, [&] {
+        const std::string report = onASmallDesktop([&](const FakeDesktop& desktop, const std::string& set) {
             std::string why;
-            std::string failures = writeOldFiles(set);
+            std::string failures;
             if (c.full) {
                 std::ofstream filler(desktop.folder() + "/filler", std::ios::binary);
-                filler << std::string(256 * 1024, 'f'); // cut short where the file system is full
+                filler << std::string(kSmallDesktopBytes, 'f'); // cut short where the file system is full
             }
             Check(failures,
                 ::chmod(desktop.folder().c_str(), 0555) == 0 && ::chmod(desktop.playlist().c_str(), 0666) == 0
@@ -302,17 +309,13 @@ TEST(WriteFaults, AReadOnlyOrFullFileSystemKeepsTheOldFilesAndLeavesNoTemporary)
     } cases[] = {
         {"read-only", true, 0},
         {"full, and the new files larger than the whole file system", false, 0},
-        {"full up to the last few bytes", false, 256 * 1024 - 3 * 4096},
+        {"full up to the last few bytes", false, kSmallDesktopBytes - 3 * 4096},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempTree tree;
-        const FakeDesktop desktop(tree);
-        tree.dir("home/Desktop");
-        const std::string set = desktop.folder() + "/session.vtl";
-        const std::string report = testing::RunInOwnTmpfs(desktop.folder(), 256 * 1024, [&] {
+        const std::string report = onASmallDesktop([&](const FakeDesktop& desktop, const std::string& set) {
             std::string why;
-            std::string failures = writeOldFiles(set);
+            std::string failures;
             if (c.fillerBytes != 0) {
                 std::ofstream filler(desktop.folder() + "/filler", std::ios::binary);
                 filler << std::string(c.fillerBytes, 'f');

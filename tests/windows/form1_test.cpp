@@ -31,14 +31,7 @@ using vantoli::Form1;
 using vantoli::MessageBox;
 using vantoli::StringList;
 using vantoli::twipsRect;
-using vantoli::testing::ClickRow;
-using vantoli::testing::CloseWindow;
-using vantoli::testing::control;
-using vantoli::testing::OpenWindow;
-using vantoli::testing::rows;
-using vantoli::testing::shown;
-using vantoli::testing::Sorted;
-using vantoli::testing::WindowFixture;
+using namespace vantoli::testing;
 
 namespace
 {
@@ -97,7 +90,8 @@ private:
     Form1* openWindow() { return OpenWindow(m_window); }
     // Search directories for the next window, through its session file.
     void writeSession(const StringList& searchDirs, const StringList& excludeDirs = {});
-    // Music under work/music: several levels and siblings, so that a walk yields many times.
+    // Music under work/music: several levels and siblings, so that a walk yields many times; the
+    // session searches it.
     StringList makeMusic();
 
     std::unique_ptr<WindowFixture> m_fixture;
@@ -139,6 +133,7 @@ StringList Form1Test::makeMusic()
     tree.file("work/music/cover.jpg", 100);
     tree.file("work/music/.hidden.mp3", 100);
     tree.dir("work/music/Empty/Deeper");
+    writeSession({m_fixture->work("music")});
     return Sorted(files);
 }
 
@@ -344,7 +339,6 @@ void Form1Test::longEntriesFitTheWidth()
 void Form1Test::pickFillsPlaylistTotalAndFile()
 {
     const StringList music = makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
 
@@ -353,9 +347,9 @@ void Form1Test::pickFillsPlaylistTotalAndFile()
     QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("28000"));
     QCOMPARE(control<QPushButton>(window, "PickEm")->text(), QStringLiteral("Pick 'Em"));
     // The file holds the playlist as shown, line for line and in its order, each line ended by CR LF.
-    const std::optional<std::string> written = vantoli::testing::ReadBytes(m_fixture->playlistFile());
+    const std::optional<std::string> written = ReadBytes(m_fixture->playlistFile());
     QVERIFY(written.has_value());
-    const std::optional<StringList> lines = vantoli::testing::PlaylistLines(*written);
+    const std::optional<StringList> lines = PlaylistLines(*written);
     QVERIFY(lines.has_value());
     QCOMPARE(*lines, playlist);
 
@@ -364,7 +358,7 @@ void Form1Test::pickFillsPlaylistTotalAndFile()
     QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
     QCOMPARE(control<QListView>(window, "List1")->model()->rowCount(), 0);
     QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("0"));
-    QCOMPARE(vantoli::testing::ReadBytes(m_fixture->playlistFile()), std::string());
+    QCOMPARE(ReadBytes(m_fixture->playlistFile()), std::string());
 }
 
 // The ten folders of the music: the spinner steps once for each, and the pump runs before each of the
@@ -373,7 +367,6 @@ void Form1Test::pickFillsPlaylistTotalAndFile()
 void Form1Test::pickShowsProgressInOrder()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
     auto* list1 = control<QListView>(window, "List1");
@@ -413,7 +406,6 @@ void Form1Test::failedWriteStillShowsThePlaylist()
 {
     QFETCH(bool, desktopIsAFile);
     const StringList music = makeMusic();
-    writeSession({m_fixture->work("music")});
     const auto& tree = m_fixture->tree();
     if (desktopIsAFile) {
         tree.write("home/Desktop", "not a folder\n");
@@ -428,7 +420,7 @@ void Form1Test::failedWriteStillShowsThePlaylist()
     QCOMPARE(m_messages, QList<QString>());
     // Nothing written, and no temporary left beside the target.
     if (desktopIsAFile) {
-        QCOMPARE(vantoli::testing::ReadBytes(tree.path("home/Desktop")), std::string("not a folder\n"));
+        QCOMPARE(ReadBytes(tree.path("home/Desktop")), std::string("not a folder\n"));
         QCOMPARE(std::distance(std::filesystem::directory_iterator(tree.path("home")), {}), 2); // .config too
     } else {
         QVERIFY(std::filesystem::is_empty(m_fixture->playlistFile()));
@@ -439,7 +431,6 @@ void Form1Test::failedWriteStillShowsThePlaylist()
 void Form1Test::secondPressDuringWalkIsIgnored()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
     int quietPumps = 0;
@@ -462,7 +453,6 @@ void Form1Test::secondPressDuringWalkIsIgnored()
 void Form1Test::editsDuringWalkAreForTheNextRun()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
     int pumps = 0;
@@ -491,7 +481,6 @@ void Form1Test::editsDuringWalkAreForTheNextRun()
 void Form1Test::closeDuringWalkAbandonsTheRun()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     m_fixture->tree().write("home/Desktop/vantoli.m3u", "the last good playlist\r\n");
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
@@ -509,7 +498,7 @@ void Form1Test::closeDuringWalkAbandonsTheRun()
 
     QCOMPARE(pumps, 2); // the walk stopped at the pass that saw the close
     QTRY_VERIFY(m_window.isNull());
-    QCOMPARE(vantoli::testing::ReadBytes(m_fixture->playlistFile()), std::string("the last good playlist\r\n"));
+    QCOMPARE(ReadBytes(m_fixture->playlistFile()), std::string("the last good playlist\r\n"));
     StringList searchDirs;
     StringList excludeDirs;
     QCOMPARE(vantoli::LoadSetFile("session.vtl", searchDirs, excludeDirs), vantoli::SetLoad::Loaded);
@@ -612,7 +601,6 @@ void Form1Test::listNameRuleWaitsForAnotherControl()
 void Form1Test::pressAfterRefusedNameNeverUsesIt()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* listName = control<QLineEdit>(window, "ListName");
     listName->setFocus();
@@ -630,7 +618,6 @@ void Form1Test::pressAfterRefusedNameNeverUsesIt()
 void Form1Test::pressThatRaisedTheMessageLeavesNoButtonDown()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
     MessageBox::setAnswerer([&](const QMessageBox& box) {

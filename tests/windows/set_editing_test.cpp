@@ -24,14 +24,7 @@ using vantoli::DirBrowser;
 using vantoli::FileDialog;
 using vantoli::Form1;
 using vantoli::StringList;
-using vantoli::testing::ClickRow;
-using vantoli::testing::CloseWindow;
-using vantoli::testing::control;
-using vantoli::testing::OpenWindow;
-using vantoli::testing::ReadBytes;
-using vantoli::testing::rows;
-using vantoli::testing::shown;
-using vantoli::testing::WindowFixture;
+using namespace vantoli::testing;
 
 namespace
 {
