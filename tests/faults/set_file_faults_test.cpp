@@ -278,7 +278,7 @@ TEST(SetFileFaults, ASessionFileThatIsALinkStaysALinkAndItsTargetGetsTheSet)
         // Nothing but the target changed: no temporary file is left in either folder.
         std::size_t entries = 0;
         for (const char* dir : {"cwd", "elsewhere"}) {
-            entries += static_cast<std::size_t>(std::distance(fs::directory_iterator(tree.path(dir)), {}));
+            entries += testing::NamesIn(tree.path(dir)).size();
         }
         EXPECT_EQ(entries, c.targetExists ? 4U : 5U);
     }

@@ -12,6 +12,7 @@ namespace
 {
 
 using testing::FakeDesktop;
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempTree;
 
@@ -35,11 +36,7 @@ TEST(PlaylistFile, ReplacesAnExistingFileAndWritesAnEmptyPlaylistAsZeroBytes)
     EXPECT_EQ(ReadBytes(desktop.playlist("mix")), "");
     ASSERT_TRUE(WritePlayList({"/c.mp3"}, "mix"));
     EXPECT_EQ(ReadBytes(desktop.playlist("mix")), "/c.mp3\r\n");
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(desktop.folder())) {
-        ++files;
-    }
-    EXPECT_EQ(files, 1U); // no temporary file left beside it
+    EXPECT_EQ(NamesIn(desktop.folder()).size(), 1U); // no temporary file left beside it
 }
 
 TEST(PlaylistFile, FollowsTheUserDirsDesktopAndWritesNothingWhereNoFolderCanBe)
@@ -89,7 +86,7 @@ TEST(PlaylistFile, WritesUnderTheLongestNamesTheFileSystemTakes)
         const std::string name(length, 'n');
         ASSERT_TRUE(WritePlayList({"/a.mp3"}, name));
         EXPECT_EQ(ReadBytes(desktop.playlist(name)), "/a.mp3\r\n");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(desktop.folder()), {}), 1);
+        EXPECT_EQ(NamesIn(desktop.folder()).size(), 1U);
     }
 }
 

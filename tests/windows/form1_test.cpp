@@ -421,10 +421,10 @@ void Form1Test::failedWriteStillShowsThePlaylist()
     // Nothing written, and no temporary left beside the target.
     if (desktopIsAFile) {
         QCOMPARE(ReadBytes(tree.path("home/Desktop")), std::string("not a folder\n"));
-        QCOMPARE(std::distance(std::filesystem::directory_iterator(tree.path("home")), {}), 2); // .config too
+        QCOMPARE(NamesIn(tree.path("home")).size(), std::size_t(2)); // .config too
     } else {
         QVERIFY(std::filesystem::is_empty(m_fixture->playlistFile()));
-        QCOMPARE(std::distance(std::filesystem::directory_iterator(tree.path("home/Desktop")), {}), 1);
+        QCOMPARE(NamesIn(tree.path("home/Desktop")).size(), std::size_t(1));
     }
 }
 

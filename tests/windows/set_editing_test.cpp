@@ -431,7 +431,7 @@ void SetEditingTest::cancelChangesNothing()
     QTest::mouseClick(button("SaveSet"), Qt::LeftButton);
     QCOMPARE(rows(list("SearchDirList")), StringList{"/music"});
     QCOMPARE(rows(list("ExcludeDirList")), StringList{"/music/old"});
-    QCOMPARE(std::distance(std::filesystem::directory_iterator(m_fixture->work()), {}), 6); // nothing new
+    QCOMPARE(NamesIn(m_fixture->work()).size(), std::size_t(6)); // nothing new
     // A cancelled dialog leaves the remembered name as it was: still none.
     QTest::mouseClick(button("LoadSet"), Qt::LeftButton);
     QCOMPARE(m_dialogs.size(), 3);
