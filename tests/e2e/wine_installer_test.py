@@ -57,7 +57,8 @@ class Prefix:
 
     def host_path(self, windows_path):
         drive, *parts = PureWindowsPath(windows_path).parts
-        check(drive.upper() == "C:\\", f"{windows_path} is on drive C:")
+        if drive.upper() != "C:\\":
+            raise Failure(f"{windows_path} is not on drive C:")
         return self.path.joinpath("drive_c", *parts)
 
     def files(self):
@@ -138,7 +139,8 @@ def check_zip(archive, version, programs):
     top = f"vantoli-{version}-win64/"
     with zipfile.ZipFile(archive) as contents:
         listed = set(contents.namelist())
-        check(listed == {top + name for name in [*programs, *DOCUMENTS]}, f"the ZIP holds the programs and documents alone: {listed}")
+        check(listed == {top + name for name in [*programs, *DOCUMENTS]},
+              f"the ZIP holds the programs and documents alone: {listed}")
         check_package_files(lambda name: contents.read(top + name), programs, "the ZIP's")
 
 
@@ -163,7 +165,8 @@ def check_install(prefix, installer, names, version, files_before):
     values = prefix.key_values(UNINSTALL_KEY)
     check(values is not None, f"Apps and Features lists the program ({UNINSTALL_KEY})")
     expected = {"DisplayName": "Vantoli", "DisplayVersion": version, "Publisher": "Vantoli",
-                "DisplayIcon": INSTALL_FOLDER + r"\vantoli.exe", "UninstallString": f'"{INSTALL_FOLDER}\\Uninstall.exe"'}
+                "DisplayIcon": INSTALL_FOLDER + r"\vantoli.exe",
+                "UninstallString": f'"{INSTALL_FOLDER}\\Uninstall.exe"'}
     check(all(values.get(name) == value for name, value in expected.items()), f"the uninstall entry's values: {values}")
     return values
 
@@ -180,7 +183,7 @@ def check_start_menu_entry(prefix):
     files_before = prefix.files()
 
     # Started as the Start menu starts it: the shell opens the entry.
-    prefix.start("wine", "start", entry)
+    prefix.start("wine", "start", entry).wait(30)
     splash = wait_for("the splash", lambda: visible_windows(SPLASH_CAPTION), 30)[0]
     run(["xdotool", "windowfocus", "--sync", str(splash)])
     run(["xdotool", "key", "q"])
@@ -190,7 +193,8 @@ def check_start_menu_entry(prefix):
     prefix.settle("the program closing", 30)
     written = prefix.files() - files_before
     session_name = str(session.relative_to(prefix.path / "drive_c"))
-    check(written == {session_name}, f"the program wrote its session in the profile and nothing else: {sorted(written)}")
+    check(written == {session_name},
+          f"the program wrote its session in the profile and nothing else: {sorted(written)}")
     check(session.read_bytes() == set_file_bytes([], []), "the session holds the empty set it started with")
     return session_name
 
