@@ -225,6 +225,9 @@ def main():
         values = check_install(prefix, installer, [*programs, *DOCUMENTS], version, files_before)
         check_package_files(lambda name: (prefix.host_path(INSTALL_FOLDER) / name).read_bytes(), programs,
                             "the installed")
+        if "vantoli-pick.exe" in programs:
+            shown = prefix.run("wine", INSTALL_FOLDER + r"\vantoli-pick.exe", "--version").stdout.decode().strip()
+            check(shown == f"vantoli-pick {version}", f"the installed vantoli-pick.exe runs: {shown!r}")
         session = check_start_menu_entry(prefix)
 
         prefix.run("wine", values["UninstallString"].strip('"'), "/S")
