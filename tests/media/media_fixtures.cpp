@@ -11,8 +11,6 @@
 #include <fstream>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace vantoli::mediatest
 {
 
@@ -54,7 +52,7 @@ std::vector<std::string> ToneInput()
 // command line cannot carry a NUL; the Vorbis comment, counted by length, can).
 std::string FlacWithArtist(const testing::TempTree& tree, const std::string& name, const std::string& artist)
 {
-    const std::string path = tree.path(name);
+    std::string path = tree.path(name);
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
     for (const std::string& arg : ToneInput()) {
         argv.push_back(arg);

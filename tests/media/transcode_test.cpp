@@ -142,7 +142,7 @@ std::string CutFlac(const testing::TempTree& tree, const std::string& name, bool
         // Every frame starts with the sync code FF F8 (fixed block size); the first before the middle.
         length = bytes.rfind(std::string("\xff\xf8", 2), length);
     }
-    const std::string path = tree.path(name);
+    std::string path = tree.path(name);
     std::ofstream(path, std::ios::binary) << bytes.substr(0, length);
     return path;
 }
@@ -259,6 +259,7 @@ TEST(Transcode, RunsOnSeveralThreadsAtOnce)
     }
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
+    threads.reserve(jobs.size());
     for (Job& job : jobs) {
         threads.emplace_back([&job, &ready, &stop, count = static_cast<int>(jobs.size())] {
             ++ready;
