@@ -253,12 +253,14 @@ bool Supports(const AVCodec* encoder, int rate)
     return false;
 }
 
-// The source's rate where the encoder takes it and a player surely plays it, else the usual rate
-// of its family.
+// The source's rate where the encoder takes it and every player plays it, else the usual rate of
+// its family: below 32 kHz MP3 falls back to MPEG-2 and 2.5, which many players refuse and which
+// stop at 160 kbit/s, and AAC's rate caps what it spends.
 int SampleRateFor(const AVCodec* encoder, int sourceRate)
 {
+    constexpr int kLowestRate = 32000;
     constexpr int kHighestRate = 48000;
-    if (sourceRate <= kHighestRate && Supports(encoder, sourceRate)) {
+    if (sourceRate >= kLowestRate && sourceRate <= kHighestRate && Supports(encoder, sourceRate)) {
         return sourceRate;
     }
     const int usual = sourceRate % 8000 == 0 ? 48000 : 44100;

@@ -133,6 +133,52 @@ TEST(Transcode, CarriesTagsBeyondAscii)
     }
 }
 
+// Sources far from what the encoders take: 5.1 channels at 96 kHz in 32 bits, and 8-bit mono at
+// 8 kHz. The copies are downmixed to stereo and resampled to 48 kHz, which every player takes.
+TEST(Transcode, ConvertsChannelsRatesAndSampleFormats)
+{
+    const testing::TempTree tree;
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> options;
+        const char* rateAndChannels[3]; // for MP3, Opus and AAC, as ffprobe prints them
+    } sources[] = {
+        {"surround.flac", {"-af", "aformat=channel_layouts=5.1", "-ar", "96000", "-sample_fmt", "s32"},
+            {"48000,2", "48000,2", "48000,2"}},
+        {"phone.wav", {"-ac", "1", "-ar", "8000", "-c:a", "pcm_u8"}, {"48000,1", "48000,1", "48000,1"}},
+    };
+    const std::atomic<bool> stop{false};
+    for (const auto& row : sources) {
+        const std::string source = tree.path(row.name);
+        std::vector<std::string> make = {"ffmpeg", "-nostdin", "-v", "error"};
+        for (const std::string& arg : mediatest::ToneInput()) {
+            make.push_back(arg);
+        }
+        make.insert(make.end(), row.options.begin(), row.options.end());
+        make.push_back(source);
+        const mediatest::ToolRun made = RunTool(make);
+        ASSERT_EQ(made.status, 0) << made.output;
+        for (std::size_t at = 0; at < std::size(kTargets); ++at) {
+            SCOPED_TRACE(std::string(row.name) + " to " + kTargets[at].text);
+            const TranscodeTarget target = Target(kTargets[at]);
+            const std::string copy = tree.path(row.name + std::string(TargetExtension(target.codec)));
+            const TranscodeOutcome outcome = Transcode(source, copy, target, stop);
+            ASSERT_EQ(outcome.status, Status::Done) << outcome.message;
+            const mediatest::ToolRun decoded
+                = RunTool({"ffmpeg", "-nostdin", "-v", "error", "-xerror", "-i", copy, "-f", "null", "-"});
+            EXPECT_EQ(decoded.status, 0) << decoded.output;
+            const mediatest::ToolRun probed = RunTool({"ffprobe", "-v", "error", "-select_streams", "a",
+                "-show_entries", "stream=channels,sample_rate", "-of", "csv=p=0", copy});
+            EXPECT_EQ(probed.output, std::string(row.rateAndChannels[at]) + "\n");
+            const std::optional<Tags> tags = ReadTags(copy);
+            ASSERT_TRUE(tags.has_value());
+            ASSERT_TRUE(tags->seconds.has_value());
+            EXPECT_NEAR(*tags->seconds, mediatest::kSourceSeconds, 0.08);
+        }
+    }
+}
+
 // A FLAC file's first half, cut in the middle of a frame, or at the start of one.
 std::string CutFlac(const testing::TempTree& tree, const std::string& name, bool atFrameStart)
 {
