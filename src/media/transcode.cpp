@@ -43,7 +43,8 @@ void CollectLog(void* /*object*/, int level, const char* format, va_list args)
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }
-    if (!text.empty()) {
+    // Probing decodes the first frames once more, and repeats what went wrong there.
+    if (!text.empty() && tCallLog->find(text) == std::string::npos) {
         *tCallLog += (tCallLog->empty() ? "" : "; ") + text;
     }
 }

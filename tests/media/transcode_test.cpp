@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -179,25 +180,57 @@ TEST(Transcode, ConvertsChannelsRatesAndSampleFormats)
     }
 }
 
-// A FLAC file's first half, cut in the middle of a frame, or at the start of one.
-std::string CutFlac(const testing::TempTree& tree, const std::string& name, bool atFrameStart)
+enum class Cut
+{
+    Half, // in the middle of a frame
+    HalfAtFrameStart,
+    InFirstFrame, // where probing the file already decodes
+};
+
+// The FLAC fixture cut short.
+std::string CutFlac(const testing::TempTree& tree, const std::string& name, Cut cut)
 {
     std::string bytes = testing::ReadBytes(Fixtures::Shared().source("flac").path).value_or("");
+    // Every frame starts with the sync code FF F8 (fixed block size).
+    const std::string sync("\xff\xf8", 2);
     std::size_t length = bytes.size() / 2;
-    if (atFrameStart) {
-        // Every frame starts with the sync code FF F8 (fixed block size); the first before the middle.
-        length = bytes.rfind(std::string("\xff\xf8", 2), length);
+    if (cut == Cut::HalfAtFrameStart) {
+        length = bytes.rfind(sync, length);
+    } else if (cut == Cut::InFirstFrame) {
+        length = bytes.find(sync, bytes.find("\x89PNG")) + 100;
     }
     std::string path = tree.path(name);
     std::ofstream(path, std::ios::binary) << bytes.substr(0, length);
     return path;
 }
 
+// A line of FFmpeg's log (in the message's parentheses, between "; ") said twice, or "" when none is.
+std::string RepeatedLogLine(const std::string& message)
+{
+    const std::size_t open = message.find(" (");
+    if (open == std::string::npos || message.back() != ')') {
+        return "";
+    }
+    const std::string log = message.substr(open + 2, message.size() - open - 3);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= log.size();) {
+        const std::size_t end = std::min(log.find("; ", start), log.size());
+        const std::string line = log.substr(start, end - start);
+        if (std::find(lines.begin(), lines.end(), line) != lines.end()) {
+            return line;
+        }
+        lines.push_back(line);
+        start = end + 2;
+    }
+    return "";
+}
+
 TEST(Transcode, WhatDoesNotDecodeToItsEndLeavesNothing)
 {
     const testing::TempTree tree;
     const std::string text = "These are not the sounds you are looking for.\n";
-    const std::string sources[] = {CutFlac(tree, "half.flac", false), CutFlac(tree, "frames.flac", true),
+    const std::string sources[] = {CutFlac(tree, "half.flac", Cut::Half),
+        CutFlac(tree, "frames.flac", Cut::HalfAtFrameStart), CutFlac(tree, "start.flac", Cut::InFirstFrame),
         tree.write("text.flac", text), tree.write("text.mp3", text), tree.write("empty.flac", ""),
         tree.write("playlist.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n")};
     const std::atomic<bool> stop{false};
@@ -208,6 +241,7 @@ TEST(Transcode, WhatDoesNotDecodeToItsEndLeavesNothing)
             const TranscodeOutcome outcome = Transcode(source, copy, Target(targetCase), stop);
             EXPECT_EQ(outcome.status, Status::NotDecoding) << outcome.message;
             EXPECT_NE(outcome.message, "");
+            EXPECT_EQ(RepeatedLogLine(outcome.message), "");
             EXPECT_FALSE(fs::exists(copy));
         }
     }
@@ -218,8 +252,8 @@ TEST(Transcode, WhatDoesNotDecodeToItsEndLeavesNothing)
 TEST(Transcode, TheCutFlacFilesAreTheOnesFfmpegLetsThrough)
 {
     const testing::TempTree tree;
-    const std::string half = CutFlac(tree, "half.flac", false);
-    const std::string frames = CutFlac(tree, "frames.flac", true);
+    const std::string half = CutFlac(tree, "half.flac", Cut::Half);
+    const std::string frames = CutFlac(tree, "frames.flac", Cut::HalfAtFrameStart);
     EXPECT_EQ(RunTool({"ffmpeg", "-nostdin", "-v", "quiet", "-i", half, "-f", "null", "-"}).status, 0);
     EXPECT_NE(RunTool({"ffmpeg", "-nostdin", "-v", "quiet", "-xerror", "-i", half, "-f", "null", "-"}).status, 0);
     EXPECT_EQ(RunTool({"ffmpeg", "-nostdin", "-v", "quiet", "-xerror", "-i", frames, "-f", "null", "-"}).status, 0);
