@@ -5,7 +5,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -19,6 +18,7 @@ extern "C" {
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace vantoli::media
 {
@@ -107,6 +107,7 @@ public:
     explicit NewFile(std::string path)
         : m_path(std::move(path))
         , m_fd(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
+        , m_openError(m_fd < 0 ? errno : 0)
     { }
     ~NewFile()
     {
@@ -121,6 +122,8 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     bool created() const { return m_created; }
+    // Why the file could not be created, as errno said.
+    int openError() const { return m_openError; }
     int* fd() { return &m_fd; }
     // Closes the file; false when the system reports a failed write at that point.
     bool close()
@@ -135,6 +138,7 @@ public:
 private:
     std::string m_path;
     int m_fd;
+    int m_openError;
     bool m_created = m_fd >= 0;
     bool m_kept = false;
 };
@@ -667,7 +671,7 @@ std::optional<TranscodeOutcome> Transcoder::finish()
 TranscodeOutcome Transcoder::run()
 {
     if (!m_file.created()) {
-        return failed("cannot create the new file", AVERROR(errno));
+        return failed("cannot create the new file", AVERROR(m_file.openError()));
     }
     if (std::optional<TranscodeOutcome> outcome = openInput()) {
         return *outcome;
