@@ -215,7 +215,7 @@ std::string RepeatedLogLine(const std::string& message)
     std::vector<std::string> lines;
     for (std::size_t start = 0; start <= log.size();) {
         const std::size_t end = std::min(log.find("; ", start), log.size());
-        const std::string line = log.substr(start, end - start);
+        std::string line = log.substr(start, end - start);
         if (std::find(lines.begin(), lines.end(), line) != lines.end()) {
             return line;
         }
