@@ -121,7 +121,7 @@ class Model:
         if verb == "case":
             self.open_window()
         elif verb == "browse":
-            self.open = self.highlighted = argument
+            self.open = self.highlighted = argument.partition("\t")[0]
         elif verb == "highlight":
             self.highlighted = argument
         elif verb == "select":
@@ -195,7 +195,7 @@ def generate_action(rng, model):
         ["browse", "highlight", "add", "exclude", "select", "remove", "clear", "load", "save", "name", "budget",
          "pick"], [3, 2, 2.5, 1.5, 2, 2, 0.4, 1.5, 1, 1.5, 1, 2])[0]
     if kind == "browse":
-        return [f"browse\t{rng.choice(DIRS)}"]
+        return [f"browse\t{rng.choice(DIRS)}" + ("\tkey" if rng.random() < 0.3 else "")]
     if kind == "highlight":
         entries = [model.open]
         if model.open in DIRS:
@@ -232,13 +232,18 @@ def generate_action(rng, model):
 
 
 class Check:
+    """Failed checks: all counted, the first kept (the later ones mostly follow from them)."""
+
     def __init__(self, front_end):
         self.front_end = front_end
         self.failures = []
+        self.count = 0
 
     def __call__(self, condition, where, what):
-        if not condition and len(self.failures) < 20:
-            self.failures.append(f"{self.front_end}, {where}: {what}")
+        if not condition:
+            self.count += 1
+            if len(self.failures) < 12:
+                self.failures.append(f"{self.front_end}, {where}: {what}")
 
 
 def resolved(path):
@@ -424,7 +429,9 @@ def main():
         print(f"{name}: {len(records)} steps, {picks} picks, {nonempty} of them drew files")
         for failure in check.failures:
             print("  " + failure)
-        failed |= bool(check.failures)
+        if check.count:
+            print(f"  {check.count} checks failed")
+        failed |= check.count > 0
     differences = compare(transcripts["Qt"], transcripts["Win32"]) if win32 else []
     for a, b, fields in differences[:5]:
         print(f"the windows differ at case {a['case']}, step {a['step']!r} in {', '.join(fields)}:")

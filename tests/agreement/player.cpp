@@ -169,9 +169,10 @@ public:
         return static_cast<int>(ancestors.size() + static_cast<std::size_t>(name - names.begin()));
     }
 
-    // Double clicks from the open directory to `target`: up to the deepest directory both share,
-    // then down by name. Where it is already, it opens its own directory again.
-    bool browseTo(Player& player, const std::string& target)
+    // Opens rows from the open directory to `target`, with double clicks or a letter's key: up to
+    // the deepest directory both share, then down by name. Where it is already, it opens its own
+    // directory again.
+    bool browseTo(Player& player, const std::string& target, bool byKey)
     {
         const StringList from = chain();
         const StringList to = platform::AncestorChain(target);
@@ -183,12 +184,12 @@ public:
             return false;
         }
         if (shared < from.size() || shared == to.size()) {
-            if (!open(player, from[shared - 1])) {
+            if (!open(player, from[shared - 1], byKey)) {
                 return false;
             }
         }
         for (std::size_t i = shared; i < to.size(); ++i) {
-            if (!open(player, to[i])) {
+            if (!open(player, to[i], byKey)) {
                 return false;
             }
         }
@@ -214,13 +215,17 @@ private:
         }
         return true;
     }
-    bool open(Player& player, const std::string& dir)
+    bool open(Player& player, const std::string& dir, bool byKey)
     {
         const int row = rowOf(player.state(), dir);
         if (row < 0) {
             return false;
         }
-        player.doubleClickRow("Dir2", row);
+        if (byKey) {
+            player.typeOnRow("Dir2", row);
+        } else {
+            player.doubleClickRow("Dir2", row);
+        }
         m_openDir = dir;
         return true;
     }
@@ -299,7 +304,7 @@ int PlayScript(Player& player, const PathMap& paths, const std::string& scriptPa
                 return 1;
             }
         } else if (verb == "browse") {
-            done = browser.browseTo(player, paths.native(argument));
+            done = browser.browseTo(player, paths.native(argument), step.size() > 2 && step[2] == "key");
         } else if (verb == "highlight") {
             const int row = browser.rowOf(player.state(), paths.native(argument));
             done = row >= 0;

@@ -44,6 +44,8 @@ public:
     // A click, or a double click, on a row of Dir2, SearchDirList or ExcludeDirList that exists.
     virtual void clickRow(std::string_view list, int row) = 0;
     virtual void doubleClickRow(std::string_view list, int row) = 0;
+    // A click on such a row, then the key of a letter.
+    virtual void typeOnRow(std::string_view list, int row) = 0;
     // A click on the named button.
     virtual void click(std::string_view button) = 0;
     // Into ListName: the focus, its text selected, then `text` typed over it (nothing typed erases it).

@@ -101,6 +101,12 @@ public:
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
     }
 
+    void typeOnRow(std::string_view list, int row) override
+    {
+        clickRow(list, row);
+        QTest::keyClick(control<QAbstractItemView>(m_window, std::string(list).c_str()), Qt::Key_J);
+    }
+
     void click(std::string_view button) override
     {
         QTest::mouseClick(control<QPushButton>(m_window, std::string(button).c_str()), Qt::LeftButton);

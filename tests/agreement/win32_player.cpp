@@ -138,6 +138,12 @@ public:
         Pump();
     }
 
+    void typeOnRow(std::string_view list, int row) override
+    {
+        clickRow(list, row);
+        win32::testing::PressKey('J');
+    }
+
     void click(std::string_view button) override
     {
         SendMessageW(control(button), BM_CLICK, 0, 0);
