@@ -25,9 +25,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 from e2e_support import set_file_bytes  # noqa: E402
 
 DRIVE = "v:"
-CASES = int(os.environ.get("VANTOLI_AGREEMENT_CASES", "120"))
+CASES = int(os.environ.get("VANTOLI_AGREEMENT_CASES", "200"))
 SEED = int(os.environ.get("VANTOLI_AGREEMENT_SEED", "20261224"))
-STEPS = 16
+STEPS = 15
 MB = 1024 * 1024
 
 # The fixture tree: every file with its size (sparse), the directories ASCII-named; no file passes
