@@ -1,4 +1,5 @@
 #include "player.h"
+#include "generation/list_name.h"
 #include "platform/directory_list.h"
 
 #include <algorithm>
@@ -234,6 +235,22 @@ private:
     std::string m_openDir;
 };
 
+// What the window shows after a step, as fields of its record.
+std::string shownState(const PathMap& paths, const Browser& browser, const WindowState& shown)
+{
+    std::ostringstream fields;
+    fields << ",\"dir\":" << json(paths.script(browser.openDir(shown)))
+           << ",\"subdirs\":" << jsonArray(browser.subdirs(shown))
+           << ",\"highlighted\":" << json(paths.script(browser.highlighted(shown)))
+           << ",\"search\":" << jsonArray(scriptPaths(paths, shown.searchDirs))
+           << ",\"exclude\":" << jsonArray(scriptPaths(paths, shown.excludeDirs)) << ",\"selected\":["
+           << shown.selectedSearchDir << "," << shown.selectedExcludeDir << "]"
+           << ",\"list1\":" << jsonArray(scriptPaths(paths, shown.playlist)) << ",\"total\":" << json(shown.total)
+           << ",\"listName\":" << json(shown.listName) << ",\"budget\":" << json(shown.budget)
+           << ",\"caption\":" << json(shown.caption);
+    return fields.str();
+}
+
 } // namespace
 
 PathMap::PathMap(std::string lib, std::string own, char separator)
@@ -330,7 +347,7 @@ int PlayScript(Player& player, const PathMap& paths, const std::string& scriptPa
         } else if (verb == "click" && argument == "PickEm") {
             // The name may be refused by this very click, which leaves the preset in its place.
             player.removeFile(player.playlistFile(player.state().listName));
-            player.removeFile(player.playlistFile("vantoli"));
+            player.removeFile(player.playlistFile(kDefaultListName));
             player.click(argument);
             record << ",\"playlist\":"
                    << jsonOrNull(scriptLines(paths, player.readText(player.playlistFile(player.state().listName))));
@@ -340,8 +357,12 @@ int PlayScript(Player& player, const PathMap& paths, const std::string& scriptPa
             }
             player.click(argument);
             record << ",\"saved\":" << jsonOrNull(answer ? scriptLines(paths, player.readText(*answer)) : std::nullopt);
+            answer.reset();
         } else if (verb == "click") {
             player.click(argument);
+            if (argument == "LoadSet") {
+                answer.reset();
+            }
         } else if (verb == "end") {
             player.closeWindow();
             record << ",\"session\":"
@@ -353,16 +374,7 @@ int PlayScript(Player& player, const PathMap& paths, const std::string& scriptPa
         transcript << "{\"case\":" << caseNumber << ",\"step\":" << json(line)
                    << ",\"done\":" << (done ? "true" : "false");
         if (verb != "end") {
-            const WindowState shown = player.state();
-            transcript << ",\"dir\":" << json(paths.script(browser.openDir(shown)))
-                       << ",\"subdirs\":" << jsonArray(browser.subdirs(shown))
-                       << ",\"highlighted\":" << json(paths.script(browser.highlighted(shown)))
-                       << ",\"search\":" << jsonArray(scriptPaths(paths, shown.searchDirs))
-                       << ",\"exclude\":" << jsonArray(scriptPaths(paths, shown.excludeDirs)) << ",\"selected\":["
-                       << shown.selectedSearchDir << "," << shown.selectedExcludeDir << "]"
-                       << ",\"list1\":" << jsonArray(scriptPaths(paths, shown.playlist))
-                       << ",\"total\":" << json(shown.total) << ",\"listName\":" << json(shown.listName)
-                       << ",\"budget\":" << json(shown.budget) << ",\"caption\":" << json(shown.caption);
+            transcript << shownState(paths, browser, player.state());
         }
         transcript << ",\"messages\":" << jsonArray(player.takeMessages()) << record.str() << "}\n";
     }
