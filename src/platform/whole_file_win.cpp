@@ -1,11 +1,13 @@
 #include "platform/whole_file.h"
 #include "platform/whole_file_temporary.h"
+#include "platform/wide_text.h"
 #include "platform/win_handle.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace vantoli::platform
 {
@@ -21,24 +23,39 @@ bool isLinkOrJunction(DWORD attributes)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// The path in the wide calls' form; an empty one, which names nothing, for bytes that are not UTF-8.
+std::wstring wide(const std::string& path)
+{
+    return Widen(path).value_or(std::wstring());
+}
+
 // Where a symbolic link finally leads; the path itself when it is no link or leads nowhere.
 std::string finalTarget(const std::string& path)
 {
-    if (!isLinkOrJunction(GetFileAttributesA(path.c_str()))) {
+    const std::wstring widePath = wide(path);
+    if (!isLinkOrJunction(GetFileAttributesW(widePath.c_str()))) {
         return path;
     }
-    const HANDLE handle = OpenForAttributes(path);
+    const HANDLE handle = OpenForAttributes(widePath);
     if (handle == INVALID_HANDLE_VALUE) {
         return path;
     }
     const HandleCloser closer(handle);
-    char final[MAX_PATH + 8];
-    const DWORD length = GetFinalPathNameByHandleA(handle, final, sizeof final, FILE_NAME_NORMALIZED);
-    if (length == 0 || length >= sizeof final) {
+    std::vector<wchar_t> final(MAX_PATH + 8);
+    DWORD length
+        = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (length >= final.size()) {
+        final.resize(length + 1); // the wide calls take paths longer than MAX_PATH
+        length
+            = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    }
+    const std::optional<std::string> narrowed
+        = length == 0 || length >= final.size() ? std::nullopt : Narrow(std::wstring_view(final.data(), length));
+    if (!narrowed) {
         return path;
     }
     // The answer is a "\\?\" path: "\\?\C:\..." or "\\?\UNC\server\share\...".
-    std::string target(final, length);
+    const std::string& target = *narrowed;
     if (target.rfind("\\\\?\\UNC\\", 0) == 0) {
         return "\\\\" + target.substr(8);
     }
@@ -93,8 +110,8 @@ bool reserve(HANDLE file, std::size_t length)
 bool writeInPlace(const std::string& target, std::string_view content)
 {
     // Not truncated on open: the old bytes stay until the room for the new ones is taken.
-    const HANDLE file = CreateFileA(
-        target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(
+        wide(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -113,7 +130,7 @@ bool writeInPlace(const std::string& target, std::string_view content)
 // through: whether they were written. Nothing, having written nothing, for anything else.
 std::optional<bool> writeStream(const std::string& path, std::string_view content)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
@@ -147,7 +164,7 @@ bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode
         }
     }
     const std::string target = finalTarget(path);
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const DWORD attributes = GetFileAttributesW(wide(target).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
         return false;
@@ -157,16 +174,16 @@ bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode
         return false;
     }
 
-    const std::string temporary = temporaryName(target);
+    const std::wstring temporary = wide(temporaryName(target));
     const HANDLE file
-        = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const bool folderRefused = GetLastError() == ERROR_ACCESS_DENIED;
         return exists && folderRefused && writeInPlace(target, content);
     }
     if (!writeAndClose(file, content)
-        || !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temporary.c_str());
+        || !MoveFileExW(temporary.c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary.c_str());
         return false;
     }
     return true;
@@ -187,8 +204,8 @@ struct FileReader::Handle
 
 FileReader::FileReader(const std::string& path)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return;
     }
@@ -217,7 +234,8 @@ std::optional<std::string_view> FileReader::next()
 
 bool EnsureDirectory(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring widePath = wide(path);
+    const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
@@ -229,7 +247,7 @@ bool EnsureDirectory(const std::string& path)
     if (!parent.empty() && parent != path && !EnsureDirectory(parent)) {
         return false;
     }
-    return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    return CreateDirectoryW(widePath.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 } // namespace vantoli::platform
