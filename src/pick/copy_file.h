@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/posix_fd.h"
+#include "platform/whole_file.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,16 +51,12 @@ struct CopyOutcome
 CopyOutcome CopyFileWhole(
     const std::string& from, const std::string& to, std::uint64_t maxBytes, const CopyProgress& progress);
 
-// A new file, made under a hidden temporary name beside `path`, that takes that name only once it is
-// whole and flushed, and never over a file of that name; removed if it never does. Making it first
-// holds its folder entry while other files fill the folder.
+// The toolkit's new file (made whole under a temporary name, never over a file of that name), with
+// the companion's words for what went wrong.
 class NewFile
 {
 public:
     explicit NewFile(const std::string& path);
-    ~NewFile();
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
 
     // Nothing when the temporary file was made, else why not.
     const std::optional<std::string>& failure() const { return m_failure; }
@@ -69,10 +65,10 @@ public:
     std::optional<std::string> name();
 
 private:
+    std::string message(const platform::NewFile::Failure& failure) const;
+
     std::string m_path;
-    std::string m_temporary;
-    platform::UniqueFd m_fd;
-    bool m_named = false;
+    platform::NewFile m_file;
     std::optional<std::string> m_failure;
 };
 
