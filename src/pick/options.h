@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace vantoli::pick
@@ -46,8 +48,31 @@ struct StartFailure
 
 using ParsedArguments = std::variant<PickOptions, ShowHelp, ShowVersion, UsageError, StartFailure>;
 
-ParsedArguments ParseArguments(int argc, const char* const* argv);
+// What an option does to the options so far: nothing when the parse goes on, else how it ends.
+using OptionEffect
+    = std::optional<ParsedArguments> (*)(PickOptions& options, std::string_view option, std::string_view value);
 
-extern const char kHelpText[];
+// One option of the command line, declared once: the parser, --help and the manual page's check
+// all read it from OptionTable().
+struct OptionSpec
+{
+    std::string_view name; // "--size"
+    std::string_view shortName; // "-q", or empty
+    std::string_view argument; // what its value stands for in the help ("MB"); empty for a flag
+    std::string_view group; // the heading of the help it is listed under
+    std::string_view help; // its lines in the help, separated by '\n'
+    bool repeatable = false; // given twice, the later one counts or adds; else it is refused
+    bool needsMedia = false; // reads or converts audio, which only the Linux build can
+    OptionEffect effect = nullptr;
+};
+
+std::span<const OptionSpec> OptionTable();
+
+// Whether this build has the media libraries.
+bool MediaBuilt();
+
+ParsedArguments ParseArguments(int argc, const char* const* argv, bool withMedia = MediaBuilt());
+
+std::string HelpText();
 
 } // namespace vantoli::pick

@@ -33,8 +33,6 @@ namespace vantoli::pick
 namespace
 {
 
-constexpr int kFailed = 1;
-constexpr int kStopped = 130;
 constexpr double kDefaultBudgetMegabytes = 32; // the window's preset
 
 void report(const std::string& message)
@@ -235,90 +233,95 @@ bool copyPlaylist(const StringList& playlist, const std::vector<std::uint64_t>& 
     return !failure && written;
 }
 
-} // namespace
-
-int RunPick(const PickOptions& options, const std::atomic<bool>& stop)
+// Makes the copy's folder ready and takes it for this run, or says why not. The lock is held to the
+// end of the run, so that no other run copies into the folder meanwhile.
+std::optional<CopyPlan> openCopyFolder(
+    const std::string& folder, const std::string& listName, std::optional<FolderLock>& lock)
 {
-    StringList searchDirs;
-    StringList excludeDirs;
-    if (!gatherDirectorySet(options, searchDirs, excludeDirs)) {
-        return kFailed;
+    if (platform::EnsureDirectory(folder)) {
+        lock.emplace(folder);
     }
-    const std::string listName = options.listName.value_or(kDefaultListName);
-    std::optional<CopyPlan> copy;
-    std::optional<FolderLock> lock; // held to the end, so that no other run copies into the folder meanwhile
-    if (options.copyTo) {
-        const std::string& folder = *options.copyTo;
-        if (platform::EnsureDirectory(folder)) {
-            lock.emplace(folder);
-        }
-        if (lock && lock->state() == FolderLock::State::HeldByAnother) {
-            report("another vantoli-pick run is copying into " + folder + "; nothing copied");
-            return kFailed;
-        }
-        std::optional<std::size_t> firstNumber;
-        std::optional<FolderSpace> space;
-        if (!lock || lock->state() != FolderLock::State::Owned || !(firstNumber = prepareFolder(folder))
-            || !(space = ProbeFolderSpace(folder))) {
-            report("cannot use the folder " + folder + " to copy into");
-            return kFailed;
-        }
-        copy = CopyPlan{
-            folder, folder + "/" + FatSafeName("", listName + ".m3u", space->nameBytes), *space, *firstNumber};
-        if (exists(copy->playlistPath)) {
-            report("will not overwrite " + copy->playlistPath + "; nothing copied");
-            return kFailed;
-        }
+    if (lock && lock->state() == FolderLock::State::HeldByAnother) {
+        report("another vantoli-pick run is copying into " + folder + "; nothing copied");
+        return std::nullopt;
     }
+    std::optional<std::size_t> firstNumber;
+    std::optional<FolderSpace> space;
+    if (!lock || lock->state() != FolderLock::State::Owned || !(firstNumber = prepareFolder(folder))
+        || !(space = ProbeFolderSpace(folder))) {
+        report("cannot use the folder " + folder + " to copy into");
+        return std::nullopt;
+    }
+    CopyPlan plan{folder, folder + "/" + FatSafeName("", listName + ".m3u", space->nameBytes), *space, *firstNumber};
+    if (exists(plan.playlistPath)) {
+        report("will not overwrite " + plan.playlistPath + "; nothing copied");
+        return std::nullopt;
+    }
+    return plan;
+}
 
-    Progress progress(!options.quiet);
+// The candidates of the directory set in the order the draws count them; nothing when stopped.
+std::optional<CandidatePool> collectPool(
+    const StringList& searchDirs, const StringList& excludeDirs, Progress& progress, const std::atomic<bool>& stop)
+{
     PickRun run = NewPickRun(searchDirs, excludeDirs);
     WalkProgress walking(progress, run.pool, stop);
     const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(run.excludeDirs);
     const bool walked = CollectCandidates(run, walking, *lister);
     progress.finish();
     if (!walked) {
-        return kStopped;
+        return std::nullopt;
     }
-    CandidatePool pool = inPathOrder(run.pool, run.shareEnds);
+    return inPathOrder(run.pool, run.shareEnds);
+}
 
-    Summary summary;
-    summary.seed = options.seed.value_or(platform::FreshSeed());
-    summary.fillRule = options.fillRule;
-    summary.copyTo = options.copyTo;
+// The bytes the fill may take, and what each file counts against them.
+struct Budget
+{
+    double budgetBytes = 0; // what the summary shows
+    double fillBytes = 0;
     FileSizer sizeOf = platform::ReadableFileLength;
-    double budgetBytes = options.budgetMegabytes.value_or(kDefaultBudgetMegabytes) * kBytesPerMegabyte;
-    double fillBytes = budgetBytes;
-    if (copy) {
-        budgetBytes = std::min(options.budgetMegabytes ? budgetBytes : std::numeric_limits<double>::infinity(),
-            static_cast<double>(copy->space.freeBytes));
-        // Each file brings its playlist line and its folder entry; the last, partly filled blocks of
-        // the playlist and of the folder are kept aside.
-        fillBytes = std::max(0.0, budgetBytes - 2.0 * static_cast<double>(copy->space.blockSize));
-        copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + pool.count());
-        sizeOf = [&copy](const std::string& path) -> std::optional<std::uint64_t> {
-            const std::optional<std::uint64_t> length = platform::ReadableFileLength(path);
-            if (!length) {
-                return std::nullopt;
-            }
-            // Every number has the same width, so any number gives the name's length.
-            const std::string name
-                = CopyName(copy->firstNumber, copy->numberWidth, baseName(path), copy->space.nameBytes);
-            return RoundUpToBlock(*length, copy->space.blockSize) + copy->nameRoom(name);
-        };
-    }
-    summary.budgetBytes = static_cast<std::uint64_t>(budgetBytes);
-    platform::SeededRandom random(summary.seed);
-    StringList playlist;
-    std::vector<std::uint64_t> counted;
-    summary.bytes
-        = FillPlaylist(pool, playlist, fillBytes / kBytesPerMegabyte, random, sizeOf, options.fillRule, &counted);
-    summary.files = playlist.size();
+};
 
-    bool done = true;
+// Without a copy, a file counts its length. With one, it counts what it takes on the folder, and the
+// budget is never more than the folder's free space.
+Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy)
+{
+    Budget budget;
+    budget.budgetBytes = options.budgetMegabytes.value_or(kDefaultBudgetMegabytes) * kBytesPerMegabyte;
+    budget.fillBytes = budget.budgetBytes;
+    if (!copy) {
+        return budget;
+    }
+    budget.budgetBytes
+        = std::min(options.budgetMegabytes ? budget.budgetBytes : std::numeric_limits<double>::infinity(),
+            static_cast<double>(copy->space.freeBytes));
+    // Each file brings its playlist line and its folder entry; the last, partly filled blocks of
+    // the playlist and of the folder are kept aside.
+    budget.fillBytes = std::max(0.0, budget.budgetBytes - 2.0 * static_cast<double>(copy->space.blockSize));
+    budget.sizeOf = [&copy](const std::string& path) -> std::optional<std::uint64_t> {
+        const std::optional<std::uint64_t> length = platform::ReadableFileLength(path);
+        if (!length) {
+            return std::nullopt;
+        }
+        // Every number has the same width, so any number gives the name's length.
+        const std::string name = CopyName(copy->firstNumber, copy->numberWidth, baseName(path), copy->space.nameBytes);
+        return RoundUpToBlock(*length, copy->space.blockSize) + copy->nameRoom(name);
+    };
+    return budget;
+}
+
+// Writes the playlist where the options send it, or copies its files with their own playlist. False
+// when something failed, which has been reported.
+bool deliverPlaylist(const PickOptions& options, const std::string& listName, const StringList& playlist,
+    const std::vector<std::uint64_t>& counted, const std::optional<CopyPlan>& copy, Progress& progress,
+    const std::atomic<bool>& stop, Summary& summary)
+{
     if (copy) {
-        done = copyPlaylist(playlist, counted, *copy, progress, stop, summary);
-    } else if (options.outputFile == "-") {
+        return copyPlaylist(playlist, counted, *copy, progress, stop, summary);
+    }
+    bool done = true;
+    if (options.outputFile == "-") {
         done = writeStandardOutput(PlaylistText(playlist));
     } else if (options.outputFile) {
         done = platform::WriteFileWhole(
@@ -328,19 +331,66 @@ int RunPick(const PickOptions& options, const std::atomic<bool>& stop)
         done = WritePlayList(playlist, listName);
         summary.playlist = PlaylistPath(DesktopFolder(), listName);
     }
-    if (!done && !copy) {
+    if (!done) {
         report("cannot write the playlist" + (summary.playlist ? " " + *summary.playlist : std::string()));
         summary.playlist.reset();
     }
+    return done;
+}
+
+void showSummary(const PickOptions& options, const Summary& summary)
+{
     if (options.json) {
         writeStandardOutput(SummaryJson(summary) + "\n");
     } else if (!options.quiet) {
         std::fprintf(stderr, "%s\n", SummaryLine(summary).c_str());
     }
-    if (copy && stop) {
-        return kStopped;
+}
+
+} // namespace
+
+ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
+{
+    StringList searchDirs;
+    StringList excludeDirs;
+    if (!gatherDirectorySet(options, searchDirs, excludeDirs)) {
+        return ExitStatus::Failed;
     }
-    return done ? 0 : kFailed;
+    const std::string listName = options.listName.value_or(kDefaultListName);
+    std::optional<FolderLock> lock;
+    std::optional<CopyPlan> copy;
+    if (options.copyTo && !(copy = openCopyFolder(*options.copyTo, listName, lock))) {
+        return ExitStatus::Failed;
+    }
+
+    Progress progress(!options.quiet);
+    std::optional<CandidatePool> pool = collectPool(searchDirs, excludeDirs, progress, stop);
+    if (!pool) {
+        return ExitStatus::Stopped;
+    }
+    if (copy) {
+        copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + pool->count());
+    }
+
+    Summary summary;
+    summary.seed = options.seed.value_or(platform::FreshSeed());
+    summary.fillRule = options.fillRule;
+    summary.copyTo = options.copyTo;
+    const Budget budget = budgetFor(options, copy);
+    summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
+    platform::SeededRandom random(summary.seed);
+    StringList playlist;
+    std::vector<std::uint64_t> counted;
+    summary.bytes = FillPlaylist(
+        *pool, playlist, budget.fillBytes / kBytesPerMegabyte, random, budget.sizeOf, options.fillRule, &counted);
+    summary.files = playlist.size();
+
+    const bool done = deliverPlaylist(options, listName, playlist, counted, copy, progress, stop, summary);
+    showSummary(options, summary);
+    if (copy && stop) {
+        return ExitStatus::Stopped;
+    }
+    return done ? ExitStatus::Done : ExitStatus::Failed;
 }
 
 } // namespace vantoli::pick
