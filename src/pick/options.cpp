@@ -173,6 +173,134 @@ Stop version(PickOptions&, std::string_view, std::string_view)
     return ShowVersion{};
 }
 
+// A count of one or more.
+std::optional<std::size_t> positiveCount(std::string_view value)
+{
+    std::size_t count = 0;
+    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (value.empty() || status != std::errc{} || end != value.data() + value.size() || count == 0) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+Stop countOption(std::optional<std::size_t>& slot, std::string_view option, std::string_view value)
+{
+    slot = positiveCount(value);
+    if (!slot) {
+        return usage(std::string(option) + " needs a whole number of 1 or more, not \"" + std::string(value) + "\"");
+    }
+    return std::nullopt;
+}
+
+// One of the words an option takes, or a message listing them.
+template <typename Value, std::size_t N>
+Stop choice(Value& slot, std::string_view option, std::string_view value,
+    const std::pair<std::string_view, Value> (&words)[N])
+{
+    std::string listed;
+    for (const auto& [word, meaning] : words) {
+        if (word == value) {
+            slot = meaning;
+            return std::nullopt;
+        }
+        listed += (listed.empty() ? "" : " or ") + std::string(word);
+    }
+    return usage(std::string(option) + " takes " + listed + ", not \"" + std::string(value) + "\"");
+}
+
+constexpr std::string_view kFormats[] = {"mp3", "flac", "ogg", "opus", "m4a", "wav"};
+
+Stop formats(PickOptions& options, std::string_view option, std::string_view value)
+{
+    options.formats.clear();
+    for (std::size_t from = 0; from <= value.size();) {
+        const std::size_t end = std::min(value.find(',', from), value.size());
+        std::string format(value.substr(from, end - from));
+        std::transform(format.begin(), format.end(), format.begin(),
+            [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        if (std::ranges::find(kFormats, format) == std::end(kFormats)) {
+            return usage(std::string(option) + " takes a list of mp3, flac, ogg, opus, m4a and wav, not \""
+                + std::string(value) + "\"");
+        }
+        if (std::ranges::find(options.formats, format) == options.formats.end()) {
+            options.formats.push_back(format);
+        }
+        from = end + 1;
+    }
+    return std::nullopt;
+}
+
+Stop maxPerArtist(PickOptions& options, std::string_view option, std::string_view value)
+{
+    return countOption(options.maxPerArtist, option, value);
+}
+
+Stop spread(PickOptions& options, std::string_view option, std::string_view value)
+{
+    return choice(options.spreadArtists, option, value, {std::pair<std::string_view, bool>{"artist", true}});
+}
+
+Stop albums(PickOptions& options, std::string_view, std::string_view)
+{
+    options.albums = true;
+    return std::nullopt;
+}
+
+Stop avoidRecent(PickOptions& options, std::string_view option, std::string_view value)
+{
+    return countOption(options.avoidRecent, option, value);
+}
+
+Stop playlistKind(PickOptions& options, std::string_view option, std::string_view value)
+{
+    using Kind = PlaylistDialect::Kind;
+    return choice(options.dialect.kind, option, value,
+        {std::pair<std::string_view, Kind>{"m3u", Kind::M3u}, {"m3u8", Kind::M3u8}, {"none", Kind::None}});
+}
+
+Stop playlistPaths(PickOptions& options, std::string_view option, std::string_view value)
+{
+    using Paths = PlaylistDialect::Paths;
+    return choice(options.dialect.paths, option, value,
+        {std::pair<std::string_view, Paths>{"relative", Paths::Relative}, {"absolute", Paths::Absolute}});
+}
+
+Stop lineEnds(PickOptions& options, std::string_view option, std::string_view value)
+{
+    return choice(options.dialect.crlf, option, value,
+        {std::pair<std::string_view, bool>{"crlf", true}, {"lf", false}});
+}
+
+Stop separator(PickOptions& options, std::string_view option, std::string_view value)
+{
+    return choice(options.dialect.backslash, option, value,
+        {std::pair<std::string_view, bool>{"slash", false}, {"backslash", true}});
+}
+
+Stop bom(PickOptions& options, std::string_view, std::string_view)
+{
+    options.dialect.bom = true;
+    return std::nullopt;
+}
+
+Stop perFolder(PickOptions& options, std::string_view option, std::string_view value)
+{
+    return countOption(options.perFolder, option, value);
+}
+
+Stop names(PickOptions& options, std::string_view option, std::string_view value)
+{
+    return choice(options.asciiNames, option, value,
+        {std::pair<std::string_view, bool>{"fat", false}, {"ascii", true}});
+}
+
+Stop dryRun(PickOptions& options, std::string_view, std::string_view)
+{
+    options.dryRun = true;
+    return std::nullopt;
+}
+
 constexpr std::string_view kDirectories = "Directories";
 constexpr std::string_view kFilling = "Filling";
 constexpr std::string_view kOutput = "Output";
@@ -195,6 +323,24 @@ constexpr OptionSpec kOptions[] = {
         "draw with seed N: the same seed, tree and options give the same playlist\n"
         "(without it a fresh seed is drawn and shown in the summary)",
         false, false, seed},
+    {"--formats", "", "LIST", kFilling,
+        "the file types drawn, of mp3,flac,ogg,opus,m4a,wav, by extension in any\n"
+        "letter case (default mp3)",
+        false, false, formats},
+    {"--max-per-artist", "", "N", kFilling, "draw at most N files of one artist (a file without an artist\n"
+        "tag is an artist of its own)", false, true, maxPerArtist},
+    {"--spread", "", "artist", kFilling,
+        "order the drawn files so that no two neighbours share an artist\n"
+        "wherever that can be",
+        false, true, spread},
+    {"--albums", "", "", kFilling,
+        "draw whole album folders, each fitted as one and listed in track order",
+        false, false, albums},
+    {"--avoid-recent", "", "N", kFilling,
+        "draw the files of the last N runs onto the same target only once every\n"
+        "other file is used up; the history is kept in DIR/.vantoli-history with\n"
+        "--copy-to, else in $XDG_STATE_HOME/vantoli",
+        false, false, avoidRecent},
     {"--output", "", "FILE", kOutput,
         "write the playlist to FILE (\"-\" for standard output); by default it goes\n"
         "to <Desktop>/NAME.m3u, as the window writes it",
@@ -206,6 +352,27 @@ constexpr OptionSpec kOptions[] = {
         "safe for FAT32 and exFAT, and write DIR/NAME.m3u with relative paths; the\n"
         "budget then counts the blocks the copies and the playlist take on DIR",
         false, false, copyTo},
+    {"--playlist", "", "KIND", kOutput,
+        "m3u (default), m3u8 (UTF-8 with #EXTM3U and #EXTINF lines) or none",
+        false, false, playlistKind},
+    {"--playlist-paths", "", "HOW", kOutput,
+        "relative (to the playlist's folder) or absolute; by default relative with\n"
+        "--copy-to, else absolute",
+        false, false, playlistPaths},
+    {"--line-ends", "", "END", kOutput, "crlf (default) or lf", false, false, lineEnds},
+    {"--separator", "", "SEP", kOutput, "slash (default) or backslash between the folders of a path", false, false,
+        separator},
+    {"--bom", "", "", kOutput, "start the playlist with a UTF-8 byte-order mark", true, false, bom},
+    {"--per-folder", "", "N", kOutput,
+        "with --copy-to, at most N files a folder, in numbered folders 01, 02, ...", false, false, perFolder},
+    {"--names", "", "HOW", kOutput,
+        "with --copy-to, fat (default): replace only what FAT forbids; ascii: also\n"
+        "spell every name in ASCII (Lodz Muller for \u0141\u00f3d\u017a M\u00fcller)",
+        false, false, names},
+    {"--dry-run", "", "", kOutput,
+        "show the plan (files, the bytes each takes, the total against the budget,\n"
+        "what is left free) and write nothing",
+        true, false, dryRun},
     {"--quiet", "-q", "", kOutput, "print nothing but errors: no progress, no summary", true, false, quiet},
     {"--json", "", "", kOutput, "print the summary as one JSON object on standard output", true, false, json},
     {"--help", "-h", "", kOutput, "show this help and exit", true, false, help},
@@ -214,7 +381,7 @@ constexpr OptionSpec kOptions[] = {
 
 const OptionSpec* findOption(std::string_view option)
 {
-    const auto found = std::ranges::find_if(
+    const auto* const found = std::ranges::find_if(
         kOptions, [option](const OptionSpec& spec) { return spec.name == option || spec.shortName == option; });
     return found == std::end(kOptions) ? nullptr : &*found;
 }
@@ -229,6 +396,15 @@ std::optional<UsageError> checkCombination(const PickOptions& options)
     }
     if (options.json && options.outputFile == "-") {
         return usage("--json cannot go with --output -: both would use standard output");
+    }
+    if (!options.copyTo && (options.perFolder || options.asciiNames)) {
+        return usage(std::string(options.perFolder ? "--per-folder" : "--names") + " goes with --copy-to only");
+    }
+    if (options.dialect.kind == PlaylistDialect::Kind::None && !options.copyTo && !options.dryRun) {
+        return usage("--playlist none leaves nothing to do without --copy-to or --dry-run");
+    }
+    if (options.albums && options.spreadArtists) {
+        return usage("--spread cannot go with --albums, which keeps each album in track order");
     }
     if (!options.setFile && options.searchDirs.empty()) {
         return usage("nothing to search: give --search DIR or --set FILE");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/playlist_fill.h"
+#include "pick/playlist_dialect.h"
 #include "platform/string_list.h"
 
 #include <cstdint>
@@ -26,6 +27,15 @@ struct PickOptions
     std::optional<std::string> copyTo;
     bool quiet = false;
     bool json = false;
+    StringList formats{"mp3"}; // the extensions drawn, lower case, without the dot
+    PlaylistDialect dialect;
+    std::optional<std::size_t> perFolder; // files a numbered folder holds at most
+    bool asciiNames = false;
+    std::optional<std::size_t> maxPerArtist;
+    bool spreadArtists = false;
+    bool albums = false; // an album folder's files drawn and fitted together
+    std::optional<std::size_t> avoidRecent; // runs whose files are drawn only once the others are used up
+    bool dryRun = false;
 };
 
 struct ShowHelp
