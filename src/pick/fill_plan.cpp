@@ -17,9 +17,8 @@ std::string parentOf(const std::string& path)
 }
 
 // Fills from the fresh candidates, then, while the rule lets the fill go on, from the recent ones.
-std::uint64_t fillFreshFirst(CandidatePool& fresh, CandidatePool& recent, StringList& drawn,
-    const FillRequest& request, platform::RandomSource& random, const FileSizer& sizeOf,
-    std::vector<std::uint64_t>& counted)
+std::uint64_t fillFreshFirst(CandidatePool& fresh, CandidatePool& recent, StringList& drawn, const FillRequest& request,
+    platform::RandomSource& random, const FileSizer& sizeOf, std::vector<std::uint64_t>& counted)
 {
     std::uint64_t total
         = FillPlaylist(fresh, drawn, request.budgetBytes / kBytesPerMegabyte, random, sizeOf, request.rule, &counted);

@@ -85,7 +85,7 @@ std::string HistoryPath(const std::optional<std::string>& copyTo, const std::str
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     std::string folder = state != nullptr && *state == '/' ? std::string(state)
-                                                            : std::string(home != nullptr ? home : "") + "/.local/state";
+                                                           : std::string(home != nullptr ? home : "") + "/.local/state";
     return folder + "/vantoli/" + nameOf(playlistPath);
 }
 

@@ -195,8 +195,8 @@ Stop countOption(std::optional<std::size_t>& slot, std::string_view option, std:
 
 // One of the words an option takes, or a message listing them.
 template <typename Value, std::size_t N>
-Stop choice(Value& slot, std::string_view option, std::string_view value,
-    const std::pair<std::string_view, Value> (&words)[N])
+Stop choice(
+    Value& slot, std::string_view option, std::string_view value, const std::pair<std::string_view, Value> (&words)[N])
 {
     std::string listed;
     for (const auto& [word, meaning] : words) {
@@ -268,8 +268,8 @@ Stop playlistPaths(PickOptions& options, std::string_view option, std::string_vi
 
 Stop lineEnds(PickOptions& options, std::string_view option, std::string_view value)
 {
-    return choice(options.dialect.crlf, option, value,
-        {std::pair<std::string_view, bool>{"crlf", true}, {"lf", false}});
+    return choice(
+        options.dialect.crlf, option, value, {std::pair<std::string_view, bool>{"crlf", true}, {"lf", false}});
 }
 
 Stop separator(PickOptions& options, std::string_view option, std::string_view value)
@@ -291,8 +291,8 @@ Stop perFolder(PickOptions& options, std::string_view option, std::string_view v
 
 Stop names(PickOptions& options, std::string_view option, std::string_view value)
 {
-    return choice(options.asciiNames, option, value,
-        {std::pair<std::string_view, bool>{"fat", false}, {"ascii", true}});
+    return choice(
+        options.asciiNames, option, value, {std::pair<std::string_view, bool>{"fat", false}, {"ascii", true}});
 }
 
 Stop dryRun(PickOptions& options, std::string_view, std::string_view)
@@ -327,15 +327,16 @@ constexpr OptionSpec kOptions[] = {
         "the file types drawn, of mp3,flac,ogg,opus,m4a,wav, by extension in any\n"
         "letter case (default mp3)",
         false, false, formats},
-    {"--max-per-artist", "", "N", kFilling, "draw at most N files of one artist (a file without an artist\n"
-        "tag is an artist of its own)", false, true, maxPerArtist},
+    {"--max-per-artist", "", "N", kFilling,
+        "draw at most N files of one artist (a file without an artist\n"
+        "tag is an artist of its own)",
+        false, true, maxPerArtist},
     {"--spread", "", "artist", kFilling,
         "order the drawn files so that no two neighbours share an artist\n"
         "wherever that can be",
         false, true, spread},
-    {"--albums", "", "", kFilling,
-        "draw whole album folders, each fitted as one and listed in track order",
-        false, false, albums},
+    {"--albums", "", "", kFilling, "draw whole album folders, each fitted as one and listed in track order", false,
+        false, albums},
     {"--avoid-recent", "", "N", kFilling,
         "draw the files of the last N runs onto the same target only once every\n"
         "other file is used up; the history is kept in DIR/.vantoli-history with\n"
@@ -352,9 +353,8 @@ constexpr OptionSpec kOptions[] = {
         "safe for FAT32 and exFAT, and write DIR/NAME.m3u with relative paths; the\n"
         "budget then counts the blocks the copies and the playlist take on DIR",
         false, false, copyTo},
-    {"--playlist", "", "KIND", kOutput,
-        "m3u (default), m3u8 (UTF-8 with #EXTM3U and #EXTINF lines) or none",
-        false, false, playlistKind},
+    {"--playlist", "", "KIND", kOutput, "m3u (default), m3u8 (UTF-8 with #EXTM3U and #EXTINF lines) or none", false,
+        false, playlistKind},
     {"--playlist-paths", "", "HOW", kOutput,
         "relative (to the playlist's folder) or absolute; by default relative with\n"
         "--copy-to, else absolute",
@@ -363,8 +363,8 @@ constexpr OptionSpec kOptions[] = {
     {"--separator", "", "SEP", kOutput, "slash (default) or backslash between the folders of a path", false, false,
         separator},
     {"--bom", "", "", kOutput, "start the playlist with a UTF-8 byte-order mark", true, false, bom},
-    {"--per-folder", "", "N", kOutput,
-        "with --copy-to, at most N files a folder, in numbered folders 01, 02, ...", false, false, perFolder},
+    {"--per-folder", "", "N", kOutput, "with --copy-to, at most N files a folder, in numbered folders 01, 02, ...",
+        false, false, perFolder},
     {"--names", "", "HOW", kOutput,
         "with --copy-to, fat (default): replace only what FAT forbids; ascii: also\n"
         "spell every name in ASCII (Lodz Muller for \u0141\u00f3d\u017a M\u00fcller)",

@@ -10,8 +10,8 @@
 #include "pick/ascii_name.h"
 #include "pick/copy_file.h"
 #include "pick/fill_plan.h"
-#include "pick/history.h"
 #include "pick/folder_lock.h"
+#include "pick/history.h"
 #include "pick/name_text.h"
 #include "pick/progress.h"
 #include "pick/safe_name.h"
@@ -303,8 +303,8 @@ bool copyPlaylist(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistS
         const std::string name = baseName(target);
         const std::string entryPath = shape.relative ? target : plan.folder + "/" + target;
         const PlaylistEntry entry = entryOf(entryPath, playlist[i], tags, withTags);
-        const std::uint64_t room
-            = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], EntryBytes(entry, shape.dialect) + FolderEntryBytes(name));
+        const std::uint64_t room = drawn.fileBytes[i]
+            - std::min(drawn.fileBytes[i], EntryBytes(entry, shape.dialect) + FolderEntryBytes(name));
         std::uint64_t fileBytes = 0;
         const CopyOutcome outcome
             = CopyFileWhole(playlist[i], plan.folder + "/" + target, room, [&](std::uint64_t copiedBytes) {
@@ -358,8 +358,8 @@ bool copyPlaylist(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistS
 
 // Makes the copy's folder ready and takes it for this run, or says why not. The lock is held to the
 // end of the run, so that no other run copies into the folder meanwhile. A dry run takes nothing.
-std::optional<CopyPlan> openCopyFolder(const PickOptions& options, const std::string& listName,
-    std::optional<FolderLock>& lock)
+std::optional<CopyPlan> openCopyFolder(
+    const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock)
 {
     const std::string& folder = *options.copyTo;
     CopyPlan plan;
@@ -389,8 +389,7 @@ std::optional<CopyPlan> openCopyFolder(const PickOptions& options, const std::st
     }
     plan.space = *space;
     if (options.dialect.kind != PlaylistDialect::Kind::None) {
-        plan.playlistPath
-            = folder + "/" + FatSafeName("", listName + options.dialect.extension(), space->nameBytes);
+        plan.playlistPath = folder + "/" + FatSafeName("", listName + options.dialect.extension(), space->nameBytes);
         if (exists(plan.playlistPath)) {
             report("will not overwrite " + plan.playlistPath + "; nothing copied");
             return std::nullopt;
@@ -452,9 +451,9 @@ PlaylistShape shapeOf(const PickOptions& options, const std::optional<CopyPlan>&
     } else {
         shape.relative = options.dialect.paths == PlaylistDialect::Paths::Relative;
         std::error_code error;
-        shape.folder = output != "-"   ? std::filesystem::path(output).parent_path().string()
-            : shape.relative ? std::filesystem::current_path(error).string()
-                             : std::string();
+        shape.folder = output != "-" ? std::filesystem::path(output).parent_path().string()
+            : shape.relative         ? std::filesystem::current_path(error).string()
+                                     : std::string();
     }
     return shape;
 }
@@ -493,13 +492,13 @@ Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy
     double reserved = 2.0 * static_cast<double>(blockSize) + static_cast<double>(HeaderBytes(shape.dialect));
     const bool withHistory = options.avoidRecent.has_value();
     if (withHistory) {
-        reserved += static_cast<double>(RoundUpToBlock(historyBytes, blockSize) + blockSize
-            + 2 * FolderEntryBytes(".vantoli-history-XXXXXX"));
+        reserved += static_cast<double>(
+            RoundUpToBlock(historyBytes, blockSize) + blockSize + 2 * FolderEntryBytes(".vantoli-history-XXXXXX"));
     }
     budget.fillBytes = std::max(0.0, budget.budgetBytes - reserved);
     const bool withTags = shape.dialect.kind == PlaylistDialect::Kind::M3u8;
-    budget.costs.fileBytes = [&copy, &shape, &tags, withTags, withHistory](
-                                 const std::string& path) -> std::optional<std::uint64_t> {
+    budget.costs.fileBytes
+        = [&copy, &shape, &tags, withTags, withHistory](const std::string& path) -> std::optional<std::uint64_t> {
         const std::optional<std::uint64_t> length = platform::ReadableFileLength(path);
         if (!length) {
             return std::nullopt;
@@ -556,7 +555,8 @@ void planOf(const DrawnFiles& drawn, const std::optional<CopyPlan>& copy, const 
 {
     for (std::size_t i = 0; i < drawn.files.size(); ++i) {
         const std::string target = copy ? copy->targetOf(i, drawn.files[i]) : shape.pathOf(drawn.files[i]);
-        summary.plan.push_back(PlanEntry{drawn.files[i], target, drawn.fileBytes[i] + (copy ? copy->placeBytes(i) : 0)});
+        summary.plan.push_back(
+            PlanEntry{drawn.files[i], target, drawn.fileBytes[i] + (copy ? copy->placeBytes(i) : 0)});
     }
     if (copy && copy->space.freeKnown) {
         summary.freeBytes = copy->space.freeBytes - std::min(copy->space.freeBytes, summary.bytes);
@@ -626,12 +626,11 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     summary.copyTo = options.copyTo;
     summary.dryRun = options.dryRun;
     TagCache tags;
-    const std::uint64_t historyBytes
-        = history ? HistoryText(*history).size() : 0;
+    const std::uint64_t historyBytes = history ? HistoryText(*history).size() : 0;
     const Budget budget = budgetFor(options, copy, shape, tags, historyBytes);
     summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
-    FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums,
-        options.spreadArtists, history ? history->recent(*options.avoidRecent) : std::set<std::string>{}};
+    FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums, options.spreadArtists,
+        history ? history->recent(*options.avoidRecent) : std::set<std::string>{}};
     platform::SeededRandom random(summary.seed);
     const DrawnFiles drawn = DrawFiles(*pool, request, budget.costs, tags, random);
     summary.bytes = drawn.total;

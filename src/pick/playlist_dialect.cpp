@@ -21,7 +21,8 @@ bool isUtf8(const std::string& bytes)
 std::string oneLine(const std::string& text)
 {
     std::u32string characters = DecodeNameBytes(text);
-    std::replace_if(characters.begin(), characters.end(), [](char32_t c) { return c < 0x20 || c == 0x7F; }, U' ');
+    std::replace_if(
+        characters.begin(), characters.end(), [](char32_t c) { return c < 0x20 || c == 0x7F; }, U' ');
     std::string line;
     AppendUtf8(characters, line);
     return line;

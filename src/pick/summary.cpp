@@ -44,9 +44,9 @@ void member(std::string& json, std::string_view name, const std::string& value)
 std::string SummaryLine(const Summary& summary)
 {
     std::string line = std::string("vantoli-pick: ") + (summary.dryRun ? "dry run, nothing written: " : "")
-        + std::to_string(summary.files) + (summary.files == 1 ? " file, " : " files, ")
-        + std::to_string(summary.bytes) + " bytes of a budget of " + std::to_string(summary.budgetBytes) + ", fill "
-        + ruleName(summary.fillRule) + ", seed " + std::to_string(summary.seed);
+        + std::to_string(summary.files) + (summary.files == 1 ? " file, " : " files, ") + std::to_string(summary.bytes)
+        + " bytes of a budget of " + std::to_string(summary.budgetBytes) + ", fill " + ruleName(summary.fillRule)
+        + ", seed " + std::to_string(summary.seed);
     if (summary.copyTo) {
         line += ", copied " + std::to_string(summary.copiedFiles) + " of " + std::to_string(summary.files) + " into "
             + Printable(*summary.copyTo);

@@ -33,7 +33,8 @@ TEST(PlaylistDialect, EachDialectGivesItsBytes)
         {{}, "01/001 - a.mp3\r\n02/002 - b.flac\r\nc.ogg\r\n"},
         {{Kind::M3u, PlaylistDialect::Paths::Usual, false, false, false}, "01/001 - a.mp3\n02/002 - b.flac\nc.ogg\n"},
         {{Kind::M3u, PlaylistDialect::Paths::Usual, true, true, true},
-            "\xEF\xBB\xBF" "01\\001 - a.mp3\r\n02\\002 - b.flac\r\nc.ogg\r\n"},
+            "\xEF\xBB\xBF"
+            "01\\001 - a.mp3\r\n02\\002 - b.flac\r\nc.ogg\r\n"},
         {{Kind::M3u8, PlaylistDialect::Paths::Usual, false, false, false},
             "#EXTM3U\n#EXTINF:186,Björk - Jóga\n01/001 - a.mp3\n#EXTINF:3,002 - b\n02/002 - b.flac\n"
             "#EXTINF:-1,Odd Artist  - Ti\xc3\xa9tle\nc.ogg\n"},
@@ -159,9 +160,10 @@ TEST(Options, WhatNeedsTheMediaLibrariesIsRefusedWithoutThem)
         }
         ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.refused;
         EXPECT_EQ(std::get<UsageError>(parsed).message,
-            std::string("vantoli-pick: ") + c.refused + " is Linux-only: this build has no media libraries (see --help)");
-        EXPECT_TRUE(std::holds_alternative<PickOptions>(
-            ParseArguments(static_cast<int>(c.argv.size()), c.argv.data(), true)));
+            std::string("vantoli-pick: ") + c.refused
+                + " is Linux-only: this build has no media libraries (see --help)");
+        EXPECT_TRUE(
+            std::holds_alternative<PickOptions>(ParseArguments(static_cast<int>(c.argv.size()), c.argv.data(), true)));
     }
 }
 
