@@ -224,6 +224,15 @@ std::uint64_t historyLineBytes(const std::string& source)
         + static_cast<std::uint64_t>(std::count(source.begin(), source.end(), '\\'));
 }
 
+// What a copy takes on the folder besides its own blocks: its playlist lines, its folder entry and,
+// with a history, its line there. The fill counts it, and the copy leaves it aside.
+std::uint64_t besidesBlocks(const PlaylistEntry& entry, const PlaylistShape& shape, const std::string& target,
+    const std::string& source, bool withHistory)
+{
+    return EntryBytes(entry, shape.dialect) + FolderEntryBytes(baseName(target))
+        + (withHistory ? historyLineBytes(source) : 0);
+}
+
 // Makes the folder ready for this run, which owns it: the temporary files a killed run left are
 // removed, and the copies are numbered after the highest number a copy there has, which keeps the
 // whole copies such a run left (with no playlist) where they are and out of the way; numbered
@@ -273,8 +282,8 @@ std::optional<FolderSpace> probeSpace(const std::string& folder)
 // that cannot be copied as the fill counted it is left out and the copy goes on; a failure of the
 // folder stops it. False when something failed; `summary` says how far it got. `landed` receives the
 // sources copied.
-bool copyPlaylist(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistShape& shape, TagCache& tags,
-    Progress& progress, const std::atomic<bool>& stop, Summary& summary, StringList& landed)
+bool copyPlaylist(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistShape& shape, bool withHistory,
+    TagCache& tags, Progress& progress, const std::atomic<bool>& stop, Summary& summary, StringList& landed)
 {
     const StringList& playlist = drawn.files;
     std::optional<NewFile> playlistFile;
@@ -300,11 +309,10 @@ bool copyPlaylist(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistS
             failure = "cannot make the folder " + plan.folder + "/" + plan.subfolderOf(landed.size());
             break;
         }
-        const std::string name = baseName(target);
         const std::string entryPath = shape.relative ? target : plan.folder + "/" + target;
         const PlaylistEntry entry = entryOf(entryPath, playlist[i], tags, withTags);
         const std::uint64_t room = drawn.fileBytes[i]
-            - std::min(drawn.fileBytes[i], EntryBytes(entry, shape.dialect) + FolderEntryBytes(name));
+            - std::min(drawn.fileBytes[i], besidesBlocks(entry, shape, target, playlist[i], withHistory));
         std::uint64_t fileBytes = 0;
         const CopyOutcome outcome
             = CopyFileWhole(playlist[i], plan.folder + "/" + target, room, [&](std::uint64_t copiedBytes) {
@@ -507,8 +515,7 @@ Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy
         const std::string target = copy->targetOf(0, path);
         const std::string entryPath = shape.relative ? target : copy->folder + "/" + target;
         return RoundUpToBlock(*length, copy->space.blockSize)
-            + EntryBytes(entryOf(entryPath, path, tags, withTags), shape.dialect) + FolderEntryBytes(baseName(target))
-            + (withHistory ? historyLineBytes(path) : 0);
+            + besidesBlocks(entryOf(entryPath, path, tags, withTags), shape, target, path, withHistory);
     };
     return budget;
 }
@@ -589,14 +596,18 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
         return ExitStatus::Failed;
     }
     const std::string listName = options.listName.value_or(kDefaultListName);
+    // Asked before anything is made there: a budget of nothing would copy nothing and say it did well.
+    if (options.copyTo && !options.budgetMegabytes) {
+        const std::optional<FolderSpace> space = probeSpace(*options.copyTo);
+        if (space && !space->freeKnown) {
+            report("the file system of " + *options.copyTo + " does not say how much space is free: give --size");
+            return ExitStatus::Usage;
+        }
+    }
     std::optional<FolderLock> lock;
     std::optional<CopyPlan> copy;
     if (options.copyTo && !(copy = openCopyFolder(options, listName, lock))) {
         return ExitStatus::Failed;
-    }
-    if (copy && !copy->space.freeKnown && !options.budgetMegabytes) {
-        report("the file system of " + copy->folder + " does not say how much space is free: give --size");
-        return ExitStatus::Usage;
     }
     const std::string output = outputPath(options, listName);
     const std::string historyPath = HistoryPath(options.copyTo, output);
@@ -645,7 +656,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     bool done = true;
     if (copy) {
         landed.clear();
-        done = copyPlaylist(drawn, *copy, shape, tags, progress, stop, summary, landed);
+        done = copyPlaylist(drawn, *copy, shape, history.has_value(), tags, progress, stop, summary, landed);
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
         done = writePlaylist(options, listName, output, shape, drawn.files, tags, summary);
     }
