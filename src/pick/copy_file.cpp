@@ -99,8 +99,8 @@ std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder)
     const std::uint64_t blockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
     // Linux's own limit where the file system names none.
     const long nameBytes = info.f_namemax != 0 ? static_cast<long>(info.f_namemax) : NAME_MAX;
-    return FolderSpace{
-        blockSize, static_cast<std::uint64_t>(info.f_bavail) * blockSize, static_cast<std::size_t>(nameBytes)};
+    return FolderSpace{blockSize, static_cast<std::uint64_t>(info.f_bavail) * blockSize,
+        static_cast<std::size_t>(nameBytes), info.f_blocks != 0};
 }
 
 std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)

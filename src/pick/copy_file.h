@@ -19,6 +19,7 @@ struct FolderSpace
     std::uint64_t blockSize = 0;
     std::uint64_t freeBytes = 0;
     std::size_t nameBytes = 0;
+    bool freeKnown = true; // false where the file system reports no blocks at all (some FUSE ones)
 };
 
 std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder);

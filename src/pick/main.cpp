@@ -1,3 +1,4 @@
+#include "pick/exit_status.h"
 #include "pick/options.h"
 #include "pick/pick_run.h"
 #include "vantoli_version.h"
@@ -11,9 +12,6 @@
 
 namespace
 {
-
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 std::atomic<bool> g_stop{false};
 
@@ -43,22 +41,22 @@ int main(int argc, char** argv)
 {
     const vantoli::pick::ParsedArguments parsed = vantoli::pick::ParseArguments(argc, argv);
     if (std::holds_alternative<vantoli::pick::ShowHelp>(parsed)) {
-        std::fputs(vantoli::pick::kHelpText, stdout);
-        return 0;
+        std::fputs(vantoli::pick::HelpText().c_str(), stdout);
+        return ExitCode(vantoli::pick::ExitStatus::Done);
     }
     if (std::holds_alternative<vantoli::pick::ShowVersion>(parsed)) {
         std::puts("vantoli-pick " VANTOLI_VERSION);
-        return 0;
+        return ExitCode(vantoli::pick::ExitStatus::Done);
     }
     if (const auto* error = std::get_if<vantoli::pick::UsageError>(&parsed)) {
         std::fprintf(stderr, "%s\n", error->message.c_str());
-        return kUsage;
+        return ExitCode(vantoli::pick::ExitStatus::Usage);
     }
     if (const auto* failure = std::get_if<vantoli::pick::StartFailure>(&parsed)) {
         std::fprintf(stderr, "%s\n", failure->message.c_str());
-        return kFailed;
+        return ExitCode(vantoli::pick::ExitStatus::Failed);
     }
     // Interrupted, the walk or the copy stops at the next step and removes its temporary file.
     stopOnInterrupt();
-    return vantoli::pick::RunPick(std::get<vantoli::pick::PickOptions>(parsed), g_stop);
+    return ExitCode(vantoli::pick::RunPick(std::get<vantoli::pick::PickOptions>(parsed), g_stop));
 }

@@ -1,4 +1,5 @@
 #include "faults/child_process.h"
+#include "pick/options.h"
 #include "run_pick.h"
 
 #include <gtest/gtest.h>
@@ -386,7 +387,16 @@ TEST(Pick, TheManualPageHasTheOptionsAndVersionOfTheProgram)
     const std::string help = pick(tree, {"--help"}).out;
     std::string helpOptions = help.substr(help.find("Directories:"));
     helpOptions = helpOptions.substr(0, helpOptions.find("Exit status:"));
-    EXPECT_EQ(optionsNamed(options), optionsNamed(helpOptions));
+    // The options the parser takes are those the help and the page describe, and no others.
+    std::set<std::string> declared;
+    for (const pick::OptionSpec& spec : pick::OptionTable()) {
+        declared.insert(std::string(spec.name));
+        if (!spec.shortName.empty()) {
+            declared.insert(std::string(spec.shortName));
+        }
+    }
+    EXPECT_EQ(optionsNamed(options), declared);
+    EXPECT_EQ(optionsNamed(helpOptions), declared);
     EXPECT_NE(help.find("130 when interrupted"), std::string::npos);
     EXPECT_NE(page.find(".B 130"), std::string::npos);
 

@@ -1,0 +1,118 @@
+#include "media_fixtures.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace vantoli::mediatest
+{
+
+ToolRun RunTool(const std::vector<std::string>& argv)
+{
+    static std::atomic<int> runs{0};
+    const std::string outputPath = std::filesystem::temp_directory_path()
+        / ("vantoli-tool-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    ToolRun run;
+    pid_t child = -1;
+    if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) == 0) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.output = testing::ReadBytes(outputPath).value_or("");
+    std::filesystem::remove(outputPath);
+    return run;
+}
+
+std::vector<std::string> ToneInput()
+{
+    return {"-f", "lavfi", "-i", "sine=frequency=440:duration=1.5"};
+}
+
+const Fixtures& Fixtures::Shared()
+{
+    static const Fixtures fixtures;
+    return fixtures;
+}
+
+Fixtures::Fixtures()
+{
+    const std::string coverPath = m_tree.path("cover.png");
+    const ToolRun cover = RunTool(
+        {"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1", coverPath});
+    if (cover.status != 0) {
+        throw std::runtime_error("ffmpeg made no cover: " + cover.output);
+    }
+    m_cover = testing::ReadBytes(coverPath).value_or("");
+
+    struct Recipe
+    {
+        const char* format;
+        std::vector<std::string> codec;
+        bool withCover;
+    };
+    const std::vector<Recipe> recipes = {
+        {"flac", {"-c:a", "flac"}, true},
+        {"mp3", {"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "3"}, true},
+        {"m4a", {"-c:a", "aac", "-b:a", "128k"}, true},
+        {"ogg", {"-c:a", "libvorbis"}, false},
+        {"opus", {"-c:a", "libopus", "-b:a", "64k"}, false},
+        {"wav", {"-c:a", "pcm_s16le"}, false},
+    };
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
+    for (const std::string& arg : ToneInput()) {
+        argv.push_back(arg);
+    }
+    argv.insert(argv.end(), {"-i", coverPath});
+    for (const Recipe& recipe : recipes) {
+        argv.insert(argv.end(), {"-map", "0:a"});
+        if (recipe.withCover) {
+            argv.insert(argv.end(),
+                {"-map", "1:v", "-c:v", "copy", "-disposition:v", "attached_pic", "-metadata:s:v",
+                    "comment=Cover (front)"});
+        }
+        argv.insert(argv.end(), recipe.codec.begin(), recipe.codec.end());
+        argv.insert(argv.end(),
+            {"-metadata", "artist=Ada", "-metadata", "album=Tones", "-metadata", "title=Sine", "-metadata", "track=3",
+                "-metadata", "date=2001"});
+        const std::string path = m_tree.path(std::string("source.") + recipe.format);
+        argv.push_back(path);
+        m_sources.push_back({recipe.format, path, recipe.withCover});
+    }
+    const ToolRun made = RunTool(argv);
+    if (made.status != 0) {
+        throw std::runtime_error("ffmpeg made no fixtures: " + made.output);
+    }
+}
+
+const Source& Fixtures::source(const std::string& format) const
+{
+    for (const Source& source : m_sources) {
+        if (source.format == format) {
+            return source;
+        }
+    }
+    throw std::invalid_argument("no fixture " + format);
+}
+
+} // namespace vantoli::mediatest
