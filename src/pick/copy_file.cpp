@@ -1,15 +1,7 @@
 #include "pick/copy_file.h"
-#include "platform/posix_fd.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
+#include "platform/path_rules.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 
 namespace vantoli::pick
 {
@@ -20,8 +12,8 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 
 std::string folderOf(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string_view folder = platform::ParentPath(path);
+    return folder.empty() && platform::BaseName(path) == path ? "." : std::string(folder);
 }
 
 // Why a source could not be read, as the warning that leaves it out says it.
@@ -88,21 +80,6 @@ bool IsCopyTemporary(std::string_view name)
     return platform::IsNewFileTemporary(name);
 }
 
-std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder)
-{
-    struct statvfs info
-    {
-    };
-    if (::statvfs(folder.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    const std::uint64_t blockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-    // Linux's own limit where the file system names none.
-    const long nameBytes = info.f_namemax != 0 ? static_cast<long>(info.f_namemax) : NAME_MAX;
-    return FolderSpace{blockSize, static_cast<std::uint64_t>(info.f_bavail) * blockSize,
-        static_cast<std::size_t>(nameBytes), info.f_blocks != 0};
-}
-
 std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)
 {
     return blockSize == 0 ? size : (size + blockSize - 1) / blockSize * blockSize;
@@ -155,34 +132,6 @@ CopyOutcome CopyFileWhole(
         return {CopyStatus::Failed, *error};
     }
     return {};
-}
-
-std::optional<std::vector<std::string>> FolderNames(const std::string& folder)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return std::nullopt;
-    }
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.emplace_back(name);
-        }
-    }
-    const bool complete = errno == 0;
-    ::closedir(dir);
-    if (!complete) {
-        return std::nullopt;
-    }
-    return names;
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
 } // namespace vantoli::pick

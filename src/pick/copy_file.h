@@ -22,6 +22,8 @@ struct FolderSpace
     bool freeKnown = true; // false where the file system reports no blocks at all (some FUSE ones)
 };
 
+// The folder's file system: on Linux as statvfs gives it, on Windows the volume's cluster, the bytes
+// free to this user and its longest file name.
 std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder);
 
 // The bytes a file of `size` takes on a file system of `blockSize` blocks.
@@ -82,5 +84,8 @@ std::optional<std::vector<std::string>> FolderNames(const std::string& folder);
 
 // Flushes a folder's entries to the disk, so the renames into it survive a pulled stick.
 bool SyncFolder(const std::string& folder);
+
+// Removes the file at `path`; false when it could not be removed.
+bool RemoveFile(const std::string& path);
 
 } // namespace vantoli::pick

@@ -2,6 +2,7 @@
 
 #include "generation/budget.h"
 #include "pick/artist_spread.h"
+#include "platform/path_rules.h"
 
 #include <algorithm>
 
@@ -12,8 +13,7 @@ namespace
 
 std::string parentOf(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return std::string(platform::ParentPath(path));
 }
 
 // Fills from the fresh candidates, then, while the rule lets the fill go on, from the recent ones.

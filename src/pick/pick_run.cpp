@@ -18,12 +18,11 @@
 #include "pick/summary.h"
 #include "pick/track_tags.h"
 #include "platform/file_info.h"
+#include "platform/fs_path.h"
+#include "platform/path_rules.h"
 #include "platform/random_source.h"
 #include "platform/whole_file.h"
 #include "sets/set_file.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,16 +45,12 @@ void report(const std::string& message)
 
 std::string baseName(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::string(platform::BaseName(path));
 }
 
-bool exists(const std::string& path)
+std::string joined(const std::string& folder, const std::string& name)
 {
-    struct stat info
-    {
-    };
-    return ::lstat(path.c_str(), &info) == 0;
+    return platform::JoinPath(folder, name);
 }
 
 // The directory set: the set file's lists, then the command line's directories.
@@ -81,7 +76,7 @@ bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, Stri
     }
     for (const std::string& dir : searchDirs) {
         std::error_code error;
-        if (!std::filesystem::is_directory(dir, error)) {
+        if (!std::filesystem::is_directory(platform::FsPath(dir), error)) {
             report("warning: no directory " + dir + " to search");
         }
     }
@@ -139,7 +134,7 @@ CandidatePool inPathOrder(const CandidatePool& pool, const std::vector<std::size
 bool isDrawnFormat(std::string_view path, const StringList& formats)
 {
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) {
+    if (dot == std::string_view::npos || platform::BaseName(path).size() < path.size() - dot) {
         return false;
     }
     std::string extension(path.substr(dot + 1));
@@ -171,7 +166,7 @@ struct CopyPlan
     {
         const std::string original = asciiNames ? AsciiName(baseName(source)) : baseName(source);
         const std::string name = CopyName(firstNumber + copied, numberWidth, original, space.nameBytes);
-        return perFolder ? subfolderOf(copied) + "/" + name : name;
+        return perFolder ? joined(subfolderOf(copied), name) : name;
     }
     std::string subfolderOf(std::size_t copied) const
     {
@@ -200,7 +195,7 @@ struct PlaylistShape
         if (!relative) {
             return path;
         }
-        return std::filesystem::path(path).lexically_relative(folder).string();
+        return platform::FsPath(path).lexically_relative(platform::FsPath(folder)).string();
     }
 };
 
@@ -240,7 +235,7 @@ std::uint64_t besidesBlocks(const PlaylistEntry& entry, const PlaylistShape& sha
 bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
 {
     std::error_code error;
-    if (dryRun && !std::filesystem::exists(folder, error)) {
+    if (dryRun && !std::filesystem::exists(platform::FsPath(folder), error)) {
         return true;
     }
     const std::optional<std::vector<std::string>> names = FolderNames(folder);
@@ -252,7 +247,7 @@ bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
     for (const std::string& name : *names) {
         if (IsCopyTemporary(name)) {
             if (!dryRun) {
-                ::unlink((folder + "/" + name).c_str());
+                RemoveFile(joined(folder, name));
             }
         } else if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10) {
             highestSubfolder = std::max<std::size_t>(highestSubfolder, std::stoul(name));
@@ -269,7 +264,7 @@ bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
 // makes nothing.
 std::optional<FolderSpace> probeSpace(const std::string& folder)
 {
-    std::filesystem::path probed(folder);
+    std::filesystem::path probed = platform::FsPath(folder);
     std::error_code error;
     while (!std::filesystem::exists(probed, error) && probed.has_parent_path() && probed != probed.parent_path()) {
         probed = probed.parent_path();
@@ -305,17 +300,17 @@ bool copyPlaylist(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistS
     for (std::size_t i = 0; i < playlist.size() && !failure && !stop; ++i) {
         const std::string target = plan.targetOf(landed.size(), playlist[i]);
         if (plan.perFolder && landed.size() % *plan.perFolder == 0
-            && !platform::EnsureDirectory(plan.folder + "/" + plan.subfolderOf(landed.size()))) {
-            failure = "cannot make the folder " + plan.folder + "/" + plan.subfolderOf(landed.size());
+            && !platform::EnsureDirectory(joined(plan.folder, plan.subfolderOf(landed.size())))) {
+            failure = "cannot make the folder " + joined(plan.folder, plan.subfolderOf(landed.size()));
             break;
         }
-        const std::string entryPath = shape.relative ? target : plan.folder + "/" + target;
+        const std::string entryPath = shape.relative ? target : joined(plan.folder, target);
         const PlaylistEntry entry = entryOf(entryPath, playlist[i], tags, withTags);
         const std::uint64_t room = drawn.fileBytes[i]
             - std::min(drawn.fileBytes[i], besidesBlocks(entry, shape, target, playlist[i], withHistory));
         std::uint64_t fileBytes = 0;
         const CopyOutcome outcome
-            = CopyFileWhole(playlist[i], plan.folder + "/" + target, room, [&](std::uint64_t copiedBytes) {
+            = CopyFileWhole(playlist[i], joined(plan.folder, target), room, [&](std::uint64_t copiedBytes) {
                   fileBytes = copiedBytes;
                   progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
                   return !stop;
@@ -397,8 +392,8 @@ std::optional<CopyPlan> openCopyFolder(
     }
     plan.space = *space;
     if (options.dialect.kind != PlaylistDialect::Kind::None) {
-        plan.playlistPath = folder + "/" + FatSafeName("", listName + options.dialect.extension(), space->nameBytes);
-        if (exists(plan.playlistPath)) {
+        plan.playlistPath = joined(folder, FatSafeName("", listName + options.dialect.extension(), space->nameBytes));
+        if (platform::AnyEntryAt(plan.playlistPath)) {
             report("will not overwrite " + plan.playlistPath + "; nothing copied");
             return std::nullopt;
         }
@@ -440,7 +435,7 @@ std::string outputPath(const PickOptions& options, const std::string& listName)
     }
     if (options.outputFile) {
         std::error_code error; // the parser made sure the path can be made absolute
-        return std::filesystem::absolute(*options.outputFile, error).lexically_normal().string();
+        return std::filesystem::absolute(platform::FsPath(*options.outputFile), error).lexically_normal().string();
     }
     std::string path = PlaylistPath(DesktopFolder(), listName);
     if (options.dialect.kind == PlaylistDialect::Kind::M3u8) {
@@ -459,7 +454,7 @@ PlaylistShape shapeOf(const PickOptions& options, const std::optional<CopyPlan>&
     } else {
         shape.relative = options.dialect.paths == PlaylistDialect::Paths::Relative;
         std::error_code error;
-        shape.folder = output != "-" ? std::filesystem::path(output).parent_path().string()
+        shape.folder = output != "-" ? platform::FsPath(output).parent_path().string()
             : shape.relative         ? std::filesystem::current_path(error).string()
                                      : std::string();
     }
@@ -513,7 +508,7 @@ Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy
         }
         // Every number has the same width, so any number gives the name's length; a folder's too.
         const std::string target = copy->targetOf(0, path);
-        const std::string entryPath = shape.relative ? target : copy->folder + "/" + target;
+        const std::string entryPath = shape.relative ? target : joined(copy->folder, target);
         return RoundUpToBlock(*length, copy->space.blockSize)
             + besidesBlocks(entryOf(entryPath, path, tags, withTags), shape, target, path, withHistory);
     };
@@ -545,7 +540,7 @@ bool writePlaylist(const PickOptions& options, const std::string& listName, cons
         done = WritePlayList(playlist, listName);
         summary.playlist = output;
     } else {
-        done = platform::EnsureDirectory(std::filesystem::path(output).parent_path().string())
+        done = platform::EnsureDirectory(platform::FsPath(output).parent_path().string())
             && platform::WriteFileWhole(output, text);
         summary.playlist = output;
     }
@@ -663,7 +658,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     if (history && (done || !landed.empty())) {
         history->add(landed, *options.avoidRecent);
         const std::string text = HistoryText(*history);
-        if (!platform::EnsureDirectory(std::filesystem::path(historyPath).parent_path().string())
+        if (!platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string())
             || !platform::WriteFileWhole(historyPath, text)) {
             report("cannot write the history " + historyPath);
             done = false;

@@ -85,4 +85,10 @@ bool IsOrdinaryFile(const std::string& path)
         && (facts->attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
 
+bool AnyEntryAt(const std::string& path)
+{
+    const std::optional<std::wstring> wide = Widen(path);
+    return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 } // namespace vantoli::platform

@@ -12,6 +12,21 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+// Whether `c` separates a path's parts: "/" and, on Windows, "\\" as well.
+inline bool IsPathSeparator(char c)
+{
+    return c == '/' || (kPathSeparator == '\\' && c == '\\');
+}
+
+// The last part of a path: what follows its last separator (the whole path when it has none).
+std::string_view BaseName(std::string_view path);
+
+// The path without its last part and the separator before it; empty when it has no separator.
+std::string_view ParentPath(std::string_view path);
+
+// `name` inside the folder `folder`, joined by the platform's separator.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
 // The prefix that a directory's entries are built on: the path without its trailing separators, so
 // that entries read prefix + separator + name. A root ("/", "D:\") gives "" or "D:", and its entries
 // "/name" or "D:\name", with a single separator.
