@@ -213,5 +213,60 @@ TEST_F(DriveS, AFolderAnotherRunHoldsIsLeftAlone)
     EXPECT_EQ(namesIn("S:\\held"), (std::set<std::string>{"001 - a.mp3", "vantoli.m3u"}));
 }
 
+// Ctrl-C in the program's console once a copy is under way: exit 130, the copy under way removed,
+// the whole ones listed. The program gets a console of its own, which this test joins to press it.
+TEST_F(DriveS, AnInterruptedCopyRemovesTheCopyUnderWayAndListsTheWholeOnes)
+{
+    constexpr int kFiles = 40;
+    constexpr std::uint64_t kBytes = 32U << 20;
+    for (int i = 0; i < kFiles; ++i) {
+        m_tree.file("lib/track " + std::to_string(10 + i) + ".mp3", kBytes);
+    }
+    std::wstring line;
+    for (const std::string& argument : pickCommand(
+             {"--search", m_tree.path("lib"), "--copy-to", "S:\\stick", "--name", "car", "--seed", "3", "--quiet"})) {
+        line += L"\"" + wide(argument) + L"\" ";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(
+        nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process));
+    // Once the first copy is whole and another under way.
+    const auto startsWith = [](const std::set<std::string>& names, const char* prefix) {
+        return std::any_of(
+            names.begin(), names.end(), [prefix](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+    };
+    bool underWay = false;
+    for (int wait = 0; wait < 6000 && !underWay; ++wait) {
+        const std::set<std::string> names = namesIn("S:\\stick");
+        underWay = startsWith(names, "001 - ") && startsWith(names, ".vantoli-pick-");
+        Sleep(1);
+    }
+    EXPECT_TRUE(underWay);
+    FreeConsole();
+    ASSERT_TRUE(AttachConsole(process.dwProcessId));
+    SetConsoleCtrlHandler(nullptr, TRUE); // this test ignores the key it presses
+    EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    FreeConsole();
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 130U);
+
+    const std::set<std::string> left = namesIn("S:\\stick");
+    const std::vector<std::string> listed = lines(ReadBytes("S:\\stick\\car.m3u").value_or(""));
+    ASSERT_FALSE(listed.empty());
+    EXPECT_LT(listed.size(), static_cast<std::size_t>(kFiles));
+    std::set<std::string> expected(listed.begin(), listed.end());
+    expected.insert("car.m3u");
+    EXPECT_EQ(left, expected); // no temporary file, no partial copy, no lock file
+    for (const std::string& name : listed) {
+        EXPECT_EQ(std::filesystem::file_size("S:\\stick\\" + name), kBytes) << name;
+    }
+}
+
 } // namespace
 } // namespace vantoli::picktest
