@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments = vantoli::pick::CommandLineArguments(argc, argv);
     std::vector<const char*> argumentTexts;
+    argumentTexts.reserve(arguments.size());
     for (const std::string& argument : arguments) {
         argumentTexts.push_back(argument.c_str());
     }
