@@ -21,6 +21,10 @@ void UseBinaryStandardOutput();
 // with the escape sequences that clear it; never through a pipe or into a file.
 bool StatusLineTerminal();
 
+// The folder that keeps the user's state between runs: $XDG_STATE_HOME, else ~/.local/state; on
+// Windows the local application data folder (%LOCALAPPDATA%).
+std::string UserStateFolder();
+
 // Starts watching for an interrupt: SIGINT and SIGTERM on Linux, Ctrl-C, Ctrl-Break and the console
 // window's close on Windows. The flag becomes true then; the walk and the copy check it at each step.
 const std::atomic<bool>& StopOnInterrupt();

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace vantoli::pick
@@ -18,6 +19,14 @@ void UseBinaryStandardOutput() { }
 bool StatusLineTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+std::string UserStateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    return state != nullptr && *state == '/' ? std::string(state)
+                                             : std::string(home != nullptr ? home : "") + "/.local/state";
 }
 
 // SIGINT and SIGTERM are taken by one thread of their own, which sets the flag: blocked here before

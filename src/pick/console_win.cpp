@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace vantoli::pick
 {
@@ -60,6 +61,12 @@ bool StatusLineTerminal()
     }
     return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0
         || SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+std::string UserStateFolder()
+{
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    return local != nullptr ? platform::Narrow(local).value_or(std::string()) : std::string();
 }
 
 const std::atomic<bool>& StopOnInterrupt()

@@ -155,6 +155,20 @@ TEST(PickWin, OptionsThatNeedTheMediaLibrariesAreLinuxOnly)
     EXPECT_GT(refused, 0U);
 }
 
+// Without a copy, the history of recent runs lives in the user's local application data folder.
+TEST(PickWin, KeepsTheHistoryInTheLocalApplicationDataFolder)
+{
+    TempTree tree;
+    tree.write("lib/a.mp3", "a");
+    const testing::ScopedEnv local("LOCALAPPDATA", tree.path("local"));
+    const Outcome outcome = pick(
+        tree, {"--search", tree.path("lib"), "--avoid-recent", "2", "--output", tree.path("out.m3u"), "--quiet"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::set<std::string> kept = namesIn(tree.path("local\\vantoli"));
+    ASSERT_EQ(kept.size(), 1U);
+    EXPECT_EQ(kept.begin()->size(), 16U + std::string(".history").size()) << *kept.begin();
+}
+
 TEST_F(DriveS, CopiesOntoAnotherDriveWholeNumberedAndNeverOverAFile)
 {
     const std::string a = m_tree.write("lib/a.mp3", std::string(5000, 'a'));
