@@ -17,11 +17,11 @@ PickRun NewPickRun(const StringList& searchDirs, const StringList& excludeDirs)
     return run;
 }
 
-bool CollectCandidates(PickRun& run, WalkObserver& observer, platform::DirLister& lister)
+bool CollectCandidates(PickRun& run, WalkObserver& observer, platform::DirLister& lister, std::string_view pattern)
 {
     DirWalker walker(run.excludeDirs, run.pool, observer, lister);
     for (const std::string& searchDir : run.searchDirs) {
-        if (!walker.DirWalk(kMp3Pattern, searchDir)) {
+        if (!walker.DirWalk(pattern, searchDir)) {
             return false;
         }
         run.shareEnds.push_back(run.pool.count());

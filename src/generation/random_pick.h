@@ -45,9 +45,10 @@ struct PickRun
 // exclude test compares.
 PickRun NewPickRun(const StringList& searchDirs, const StringList& excludeDirs);
 
-// Walks every search directory in list order for "*.mp3" files into the pool. False when the
-// observer stopped the walk.
-bool CollectCandidates(PickRun& run, WalkObserver& observer, platform::DirLister& lister);
+// Walks every search directory in list order for the files matching `pattern` ("*.mp3", as the
+// window draws) into the pool. False when the observer stopped the walk.
+bool CollectCandidates(
+    PickRun& run, WalkObserver& observer, platform::DirLister& lister, std::string_view pattern = kMp3Pattern);
 
 // Collects the candidates, sets the caption back to "Pick 'Em", and fills the playlist within the
 // budget. False when the observer stopped the walk: then no fill took place.

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "generation/playlist_fill.h"
+#include "pick/playlist_dialect.h"
 #include "platform/string_list.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace vantoli::pick
@@ -24,6 +27,15 @@ struct PickOptions
     std::optional<std::string> copyTo;
     bool quiet = false;
     bool json = false;
+    StringList formats{"mp3"}; // the extensions drawn, lower case, without the dot
+    PlaylistDialect dialect;
+    std::optional<std::size_t> perFolder; // files a numbered folder holds at most
+    bool asciiNames = false;
+    std::optional<std::size_t> maxPerArtist;
+    bool spreadArtists = false;
+    bool albums = false; // an album folder's files drawn and fitted together
+    std::optional<std::size_t> avoidRecent; // runs whose files are drawn only once the others are used up
+    bool dryRun = false;
 };
 
 struct ShowHelp
@@ -46,8 +58,31 @@ struct StartFailure
 
 using ParsedArguments = std::variant<PickOptions, ShowHelp, ShowVersion, UsageError, StartFailure>;
 
-ParsedArguments ParseArguments(int argc, const char* const* argv);
+// What an option does to the options so far: nothing when the parse goes on, else how it ends.
+using OptionEffect
+    = std::optional<ParsedArguments> (*)(PickOptions& options, std::string_view option, std::string_view value);
 
-extern const char kHelpText[];
+// One option of the command line, declared once: the parser, --help and the manual page's check
+// all read it from OptionTable().
+struct OptionSpec
+{
+    std::string_view name; // "--size"
+    std::string_view shortName; // "-q", or empty
+    std::string_view argument; // what its value stands for in the help ("MB"); empty for a flag
+    std::string_view group; // the heading of the help it is listed under
+    std::string_view help; // its lines in the help, separated by '\n'
+    bool repeatable = false; // given twice, the later one counts or adds; else it is refused
+    bool needsMedia = false; // reads or converts audio, which only the Linux build can
+    OptionEffect effect = nullptr;
+};
+
+std::span<const OptionSpec> OptionTable();
+
+// Whether this build has the media libraries.
+bool MediaBuilt();
+
+ParsedArguments ParseArguments(int argc, const char* const* argv, bool withMedia = MediaBuilt());
+
+std::string HelpText();
 
 } // namespace vantoli::pick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pick/exit_status.h"
 #include "pick/options.h"
 
 #include <atomic>
@@ -7,8 +8,7 @@
 namespace vantoli::pick
 {
 
-// Does what the options ask and returns the exit status: 0 done, 1 a failure (already reported on
-// standard error), 130 stopped by `stop` becoming true.
-int RunPick(const PickOptions& options, const std::atomic<bool>& stop);
+// Does what the options ask; Stopped when `stop` became true.
+ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop);
 
 } // namespace vantoli::pick

@@ -43,15 +43,19 @@ void member(std::string& json, std::string_view name, const std::string& value)
 
 std::string SummaryLine(const Summary& summary)
 {
-    std::string line = "vantoli-pick: " + std::to_string(summary.files) + (summary.files == 1 ? " file, " : " files, ")
-        + std::to_string(summary.bytes) + " bytes of a budget of " + std::to_string(summary.budgetBytes) + ", fill "
-        + ruleName(summary.fillRule) + ", seed " + std::to_string(summary.seed);
+    std::string line = std::string("vantoli-pick: ") + (summary.dryRun ? "dry run, nothing written: " : "")
+        + std::to_string(summary.files) + (summary.files == 1 ? " file, " : " files, ") + std::to_string(summary.bytes)
+        + " bytes of a budget of " + std::to_string(summary.budgetBytes) + ", fill " + ruleName(summary.fillRule)
+        + ", seed " + std::to_string(summary.seed);
     if (summary.copyTo) {
         line += ", copied " + std::to_string(summary.copiedFiles) + " of " + std::to_string(summary.files) + " into "
             + Printable(*summary.copyTo);
     }
     if (summary.playlist) {
         line += ", playlist " + Printable(*summary.playlist);
+    }
+    if (summary.freeBytes) {
+        line += ", " + std::to_string(*summary.freeBytes) + " bytes left free";
     }
     return line;
 }
@@ -69,7 +73,30 @@ std::string SummaryJson(const Summary& summary)
         member(json, "copyTo", jsonString(*summary.copyTo));
         member(json, "copied", std::to_string(summary.copiedFiles));
     }
+    if (summary.dryRun) {
+        member(json, "dryRun", "true");
+        member(json, "free", summary.freeBytes ? std::to_string(*summary.freeBytes) : "null");
+        std::string plan = "[";
+        for (const PlanEntry& entry : summary.plan) {
+            std::string file = "{";
+            member(file, "source", jsonString(entry.source));
+            member(file, "target", jsonString(entry.target));
+            member(file, "bytes", std::to_string(entry.bytes));
+            member(file, "action", jsonString(summary.copyTo ? "copy" : "list"));
+            plan += (plan.size() > 1 ? "," : "") + file + "}";
+        }
+        member(json, "plan", plan + "]");
+    }
     return json + "}";
+}
+
+std::string PlanText(const Summary& summary)
+{
+    std::string text;
+    for (const PlanEntry& entry : summary.plan) {
+        text += std::to_string(entry.bytes) + "\t" + Printable(entry.target) + "\t" + Printable(entry.source) + "\n";
+    }
+    return text;
 }
 
 } // namespace vantoli::pick

@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantoli::pick
 {
+
+// What a dry run would do with one file.
+struct PlanEntry
+{
+    std::string source;
+    std::string target; // the copy's path inside the folder, or the playlist's entry
+    std::uint64_t bytes = 0; // what it would take against the budget
+};
 
 // What one run did, for the closing line or the JSON object.
 struct Summary
@@ -21,9 +30,14 @@ struct Summary
     std::optional<std::string> playlist; // where it was written; nothing for standard output or a failure
     std::optional<std::string> copyTo;
     std::size_t copiedFiles = 0;
+    bool dryRun = false;
+    std::vector<PlanEntry> plan; // a dry run's
+    std::optional<std::uint64_t> freeBytes; // a dry run's: left free on the folder, or of the budget
 };
 
 std::string SummaryLine(const Summary& summary);
 std::string SummaryJson(const Summary& summary);
+// A dry run's plan, one file a line: the bytes it takes, a tab, the target, a tab, the source.
+std::string PlanText(const Summary& summary);
 
 } // namespace vantoli::pick

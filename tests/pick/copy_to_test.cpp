@@ -142,6 +142,27 @@ protected:
         m_mounted = true;
     }
 
+    // FAT32 through fusefat, which takes ASCII names only and, with the clusters of 512 bytes that
+    // mkfs.vfat gives a small image, reports no blocks at all. The image is checked with fsck.fat once
+    // unmounted.
+    void mountFat32Stick(std::uint64_t bytes)
+    {
+        m_stick = m_tree.dir("stick");
+        m_image = m_tree.file("stick.img", bytes);
+        const Outcome made = run(m_tree, {"mkfs.vfat", "-F", "32", m_image});
+        ASSERT_EQ(made.status, 0) << made.err;
+        const Outcome mounted = run(m_tree, {"fusefat", "-o", "rw+", m_image, m_stick});
+        ASSERT_EQ(mounted.status, 0) << mounted.err;
+        m_mounted = true;
+    }
+
+    Outcome unmountAndCheck()
+    {
+        EXPECT_EQ(::umount2(m_stick.c_str(), 0), 0);
+        m_mounted = false;
+        return run(m_tree, {"fsck.fat", "-n", m_image});
+    }
+
     std::uint64_t freeBytes() const
     {
         struct statvfs info
@@ -178,8 +199,24 @@ protected:
     TempTree m_tree;
     std::string m_stick;
     std::string m_loopDevice;
+    std::string m_image;
     bool m_mounted = false;
 };
+
+bool canMountFuse()
+{
+    return ::access("/dev/fuse", R_OK | W_OK) == 0 && ::access("/dev/loop-control", R_OK | W_OK) == 0;
+}
+
+// A sine tone of a second, made by ffmpeg in the format the extension names, with its tags.
+std::string audioFixture(const TempTree& tree, const std::string& name, const std::string& artist)
+{
+    const Outcome made = run(tree,
+        {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-metadata", "artist=" + artist,
+            "-metadata", "title=" + name, tree.path(name)});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return ReadBytes(tree.path(name)).value_or("");
+}
 
 TEST_F(CopyTo, FillsTheStickWithSafeNumberedNamesAndAPlaylistThatPlays)
 {
@@ -320,6 +357,125 @@ TEST_F(CopyTo, OnExfatEveryNameIsTakenAndTheFillNeverOverflows)
     expected.insert("vantoli.m3u");
     EXPECT_EQ(namesIn(dir), expected);
     EXPECT_LT(freeBytes(), 4U * 4096);
+}
+
+TEST_F(CopyTo, OnExfatEveryFormatLandsInNumberedFoldersWithinTheBudgetAndTheHistoryKeepsRunsApart)
+{
+    if (!canMountFuse()) {
+        GTEST_SKIP() << "an exFAT stick needs /dev/fuse and loop devices, and this machine has none";
+    }
+    mountExfatStick(2 << 20);
+    // Eight files of each format and more of WAV, of one artist a format: more than the stick holds.
+    const char* formats[] = {"flac", "ogg", "opus", "m4a", "wav", "mp3"};
+    std::map<std::string, std::uint64_t> sizes;
+    for (const char* format : formats) {
+        const std::string bytes = audioFixture(m_tree, std::string("tone.") + format, format);
+        for (int i = 0; i < (std::string(format) == "wav" ? 24 : 8); ++i) {
+            const std::string path = m_tree.write("lib/" + std::to_string(i) + "." + format, bytes);
+            sizes[path] = bytes.size();
+        }
+    }
+    const std::string dir = m_stick + "/car";
+    std::filesystem::create_directory(dir);
+    const std::uint64_t freeBefore = freeBytes();
+    const std::vector<std::string> args = {"--search", m_tree.path("lib"), "--formats", "mp3,flac,ogg,opus,m4a,wav",
+        "--copy-to", dir, "--playlist", "m3u8", "--per-folder", "5", "--fill", "best", "--avoid-recent", "2", "--name",
+        "car", "--seed", "9", "--quiet"};
+
+    // A dry run first: it writes nothing.
+    std::vector<std::string> dry = args;
+    dry.emplace_back("--dry-run");
+    const Outcome plan = pick(m_tree, dry);
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{});
+
+    const Outcome outcome = pick(m_tree, args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u8").value_or(""));
+    ASSERT_GT(playlist.size(), 2U);
+    EXPECT_EQ(playlist[0], "#EXTM3U");
+    std::set<std::string> taken;
+    std::uint64_t landed = 0;
+    for (std::size_t k = 1; k + 1 < playlist.size(); k += 2) {
+        const std::string& entry = playlist[k + 1];
+        const std::size_t copy = (k - 1) / 2;
+        // Five a folder, in play order, each the source's bytes.
+        char folder[32];
+        std::snprintf(folder, sizeof folder, "%02zu/", copy / 5 + 1);
+        EXPECT_EQ(entry.rfind(folder, 0), 0U) << entry;
+        const std::string source = m_tree.path("lib/" + entry.substr(9));
+        EXPECT_EQ(ReadBytes(dir + "/" + entry), ReadBytes(source)) << entry;
+        const std::string format = source.substr(source.rfind('.') + 1);
+        EXPECT_EQ(playlist[k], "#EXTINF:1," + format + " - tone." + format) << entry;
+        taken.insert(source);
+        landed += (sizes[source] + 4095) / 4096 * 4096;
+    }
+    EXPECT_EQ(plan.out.size() > 0, true);
+    EXPECT_EQ(lines(plan.out).size(), taken.size()); // the dry run planned as many files
+    EXPECT_LE(landed, freeBefore);
+    // Best fill: what is left free holds none of the files not taken, besides the last blocks the fill
+    // keeps aside (the playlist's, the folder's and the history's) and the lines and entries of the
+    // file, which the fill counts in bytes: four blocks.
+    std::uint64_t smallestLeft = UINT64_MAX;
+    for (const auto& [path, size] : sizes) {
+        if (taken.count(path) == 0) {
+            smallestLeft = std::min<std::uint64_t>(smallestLeft, (size + 4095) / 4096 * 4096);
+        }
+    }
+    ASSERT_NE(smallestLeft, UINT64_MAX);
+    EXPECT_LT(freeBytes(), smallestLeft + 4 * 4096);
+
+    // The nightly refresh: the copies and the playlist go, the history stays; the next run draws
+    // what the first did not take before anything it did.
+    for (const std::string& name : namesIn(dir)) {
+        if (name[0] != '.') {
+            std::filesystem::remove_all(dir + "/" + name);
+        }
+    }
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{".vantoli-history"});
+    std::vector<std::string> small = args;
+    small.insert(small.end(), {"--size", "0.3"});
+    const Outcome next = pick(m_tree, small);
+    ASSERT_EQ(next.status, 0) << next.err;
+    const std::vector<std::string> again = lines(ReadBytes(dir + "/car.m3u8").value_or(""));
+    ASSERT_GT(again.size(), 1U);
+    for (std::size_t k = 2; k < again.size(); k += 2) {
+        EXPECT_EQ(taken.count(m_tree.path("lib/" + again[k].substr(9))), 0U) << again[k];
+    }
+}
+
+TEST_F(CopyTo, OnFat32WithoutFreeSpaceFiguresTheBudgetIsAskedForAndAsciiNamesLand)
+{
+    if (!canMountFuse()) {
+        GTEST_SKIP() << "a FAT32 stick needs /dev/fuse, and this machine has none";
+    }
+    mountFat32Stick(8 << 20);
+    const std::string bytes = silentMp3(3);
+    for (const char* name : {"Łódź.mp3", "Müller – “Weiß”.mp3", "plain.mp3", "東京.mp3", "Ærø.mp3"}) {
+        m_tree.write(std::string("lib/") + name, bytes);
+    }
+    const std::string dir = m_stick + "/car";
+    // The file system reports no blocks: the budget must be given, and nothing is made before.
+    const Outcome unknown = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", dir, "--quiet"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(
+        unknown.err, "vantoli-pick: the file system of " + dir + " does not say how much space is free: give --size\n");
+    EXPECT_FALSE(std::filesystem::exists(dir));
+
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--copy-to", dir, "--size", "1", "--names", "ascii", "--per-folder", "2",
+            "--seed", "2", "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/vantoli.m3u").value_or(""));
+    ASSERT_EQ(playlist.size(), 5U);
+    std::set<std::string> names;
+    for (const std::string& entry : playlist) {
+        EXPECT_EQ(ReadBytes(dir + "/" + entry), bytes) << entry;
+        names.insert(entry.substr(9));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Lodz.mp3", "Muller - _Weiss_.mp3", "plain.mp3", "__.mp3", "AEro.mp3"}));
+    const Outcome checked = unmountAndCheck();
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
 // Checks a copy that stopped: exit 1, the files copied before it whole and listed, nothing else.

@@ -30,6 +30,17 @@ void setEnv(const std::string& name, const std::optional<std::string>& value)
 #endif
 }
 
+// The file system's path for a path of the tree: UTF-8 on Windows, as the core keeps it (a plain
+// string would be read there byte by byte as Latin-1), the bytes themselves elsewhere.
+fs::path nativePath(const std::string& path)
+{
+#ifdef _WIN32
+    return fs::path(std::u8string(path.begin(), path.end()));
+#else
+    return fs::path(path);
+#endif
+}
+
 } // namespace
 
 TempTree::TempTree()
@@ -50,7 +61,7 @@ TempTree::~TempTree()
         }
     }
     fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(m_root, error);
+    fs::remove_all(nativePath(m_root), error);
 }
 
 std::string TempTree::path(std::string_view relative) const
@@ -68,29 +79,29 @@ std::string TempTree::path(std::string_view relative) const
 std::string TempTree::dir(std::string_view relative) const
 {
     std::string full = path(relative);
-    fs::create_directories(full);
+    fs::create_directories(nativePath(full));
     return full;
 }
 
 std::string TempTree::file(std::string_view relative, std::uint64_t size) const
 {
     std::string full = write(relative, "");
-    fs::resize_file(full, size);
+    fs::resize_file(nativePath(full), size);
     return full;
 }
 
 std::string TempTree::write(std::string_view relative, std::string_view content) const
 {
     std::string full = path(relative);
-    fs::create_directories(fs::path(full).parent_path());
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    fs::create_directories(nativePath(full).parent_path());
+    std::ofstream out(nativePath(full), std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     return full;
 }
 
 std::optional<std::string> ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(nativePath(path), std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
