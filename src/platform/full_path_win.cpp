@@ -1,4 +1,5 @@
 #include "platform/full_path.h"
+#include "platform/path_rules.h"
 #include "platform/wide_text.h"
 
 #include <windows.h>
@@ -45,7 +46,7 @@ std::string FullPath(const std::string& entry)
     if (entry.front() == '\\') {
         return current.substr(0, 2) + entry; // the root of the current drive
     }
-    return current.back() == '\\' ? current + entry : current + '\\' + entry;
+    return JoinPath(current, entry, PathStyle::Windows);
 }
 
 } // namespace vantoli::platform

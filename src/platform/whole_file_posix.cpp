@@ -1,3 +1,4 @@
+#include "platform/path_rules.h"
 #include "platform/posix_fd.h"
 #include "platform/whole_file.h"
 #include "platform/whole_file_temporary.h"
@@ -19,11 +20,8 @@ namespace
 
 std::string directoryOf(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string_view parent = ParentOf(path, PathStyle::Posix);
+    return parent.empty() ? "." : std::string(parent);
 }
 
 // Follows symbolic links to the file that is finally written; the target itself need not exist.
@@ -50,10 +48,8 @@ std::optional<std::string> finalTarget(std::string path)
 
 std::string temporaryName(const std::string& target)
 {
-    const auto slash = target.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return TemporaryNameBeside(
-        std::string_view(target).substr(0, nameStart), std::string_view(target).substr(nameStart));
+    const PathParts parts = SplitAtName(target, PathStyle::Posix);
+    return TemporaryNameBeside(parts.folder, parts.name);
 }
 
 // Takes the blocks for `length` bytes without changing what the file holds, so that the writes after

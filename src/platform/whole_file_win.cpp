@@ -1,3 +1,4 @@
+#include "platform/path_rules.h"
 #include "platform/random_source.h"
 #include "platform/whole_file.h"
 #include "platform/whole_file_temporary.h"
@@ -17,9 +18,6 @@ namespace vantoli::platform
 
 namespace
 {
-
-// Windows takes "/" as well as "\" in a path, and "D:name" is relative to the drive's own folder.
-constexpr char kAnySeparator[] = "\\/:";
 
 bool isLinkOrJunction(DWORD attributes)
 {
@@ -67,10 +65,8 @@ std::string finalTarget(const std::string& path)
 
 std::string temporaryName(const std::string& target)
 {
-    const auto separator = target.find_last_of(kAnySeparator);
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    return TemporaryNameBeside(
-        std::string_view(target).substr(0, nameStart), std::string_view(target).substr(nameStart));
+    const PathParts parts = SplitAtName(target, PathStyle::Windows);
+    return TemporaryNameBeside(parts.folder, parts.name);
 }
 
 bool writeAll(HANDLE file, std::string_view content)
@@ -145,16 +141,6 @@ std::optional<bool> writeStream(const std::string& path, std::string_view conten
     }
     const bool ok = writeAll(file, content);
     return CloseHandle(file) && ok;
-}
-
-std::string parentOf(const std::string& path)
-{
-    const auto separator = path.find_last_of(kAnySeparator);
-    if (separator == std::string::npos) {
-        return "";
-    }
-    // The parent of "C:\Music" is the drive root "C:\", not "C:", which names the drive's current folder.
-    return path.substr(0, path[separator] == ':' || (separator == 2 && path[1] == ':') ? separator + 1 : separator);
 }
 
 } // namespace
@@ -308,7 +294,7 @@ NewFile::NewFile(const std::string& path)
     : m_path(path)
     , m_handle(std::make_unique<Handle>())
 {
-    const std::string folder = parentOf(path);
+    const std::string folder = std::string(ParentOf(path, PathStyle::Windows));
     const std::string prefix = folder.empty() || folder.back() == '\\' || folder.back() == '/' || folder.back() == ':'
         ? folder
         : folder + '\\';
@@ -374,7 +360,7 @@ bool EnsureDirectory(const std::string& path)
     if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) || path.empty()) {
         return false;
     }
-    const std::string parent = parentOf(path);
+    const std::string parent = std::string(ParentOf(path, PathStyle::Windows));
     if (!parent.empty() && parent != path && !EnsureDirectory(parent)) {
         return false;
     }
