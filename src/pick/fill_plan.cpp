@@ -2,6 +2,7 @@
 
 #include "generation/budget.h"
 #include "pick/artist_spread.h"
+#include "pick/path_text.h"
 
 #include <algorithm>
 
@@ -9,12 +10,6 @@ namespace vantoli::pick
 {
 namespace
 {
-
-std::string parentOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 // Fills from the fresh candidates, then, while the rule lets the fill go on, from the recent ones.
 std::uint64_t fillFreshFirst(CandidatePool& fresh, CandidatePool& recent, StringList& drawn, const FillRequest& request,
@@ -48,9 +43,9 @@ DrawnFiles drawAlbums(const CandidatePool& pool, const FillRequest& request, con
     StringList albumOrder;
     for (std::size_t k = 0; k < pool.count(); ++k) {
         const std::string path(pool.item(k));
-        std::vector<std::string>& files = albumFiles[parentOf(path)];
+        std::vector<std::string>& files = albumFiles[ParentOf(path)];
         if (files.empty()) {
-            albumOrder.push_back(parentOf(path));
+            albumOrder.push_back(ParentOf(path));
         }
         files.push_back(path);
     }

@@ -451,7 +451,7 @@ bool MediaBuilt()
 std::string HelpText()
 {
     std::string text = "Usage: vantoli-pick [OPTION]...\n"
-                       "Build a random playlist of MP3 files that fits a size budget, without a window.\n";
+                       "Build a random playlist of music files that fits a size budget, without a window.\n";
     std::string_view group;
     for (const OptionSpec& spec : kOptions) {
         if (spec.group != group) {

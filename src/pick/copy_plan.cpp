@@ -1,0 +1,256 @@
+#include "pick/copy_plan.h"
+
+#include "pick/ascii_name.h"
+#include "pick/name_text.h"
+#include "pick/path_text.h"
+#include "pick/safe_name.h"
+#include "platform/file_info.h"
+#include "platform/whole_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vantoli::pick
+{
+namespace
+{
+
+std::string zeroPadded(std::size_t number, int width)
+{
+    std::string digits = std::to_string(number);
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(digits.size()))), '0') + digits;
+}
+
+// A history line's bytes, counted in the fill so that the history's new run fits on the target too.
+std::uint64_t historyLineBytes(const std::string& source)
+{
+    return source.size() + 1 + static_cast<std::uint64_t>(std::count(source.begin(), source.end(), '\n'))
+        + static_cast<std::uint64_t>(std::count(source.begin(), source.end(), '\\'));
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Makes the folder ready for this run, which owns it: the temporary files a killed run left are
+// removed, and the copies are numbered after the highest number a copy there has, which keeps the
+// whole copies such a run left (with no playlist) where they are and out of the way; numbered
+// folders likewise. A dry run only looks. Nothing when the folder cannot be read.
+bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
+{
+    std::error_code error;
+    if (dryRun && !std::filesystem::exists(folder, error)) {
+        return true;
+    }
+    const std::optional<std::vector<std::string>> names = FolderNames(folder);
+    if (!names) {
+        return false;
+    }
+    std::size_t highest = 0;
+    std::size_t highestSubfolder = 0;
+    for (const std::string& name : *names) {
+        if (IsCopyTemporary(name)) {
+            if (!dryRun) {
+                ::unlink((folder + "/" + name).c_str());
+            }
+        } else if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10) {
+            highestSubfolder = std::max<std::size_t>(highestSubfolder, std::stoul(name));
+        } else {
+            highest = std::max<std::size_t>(highest, CopyNumberOf(name).value_or(0));
+        }
+    }
+    plan.firstNumber = highest + 1;
+    plan.firstSubfolder = highestSubfolder + 1;
+    return true;
+}
+
+} // namespace
+
+std::string CopyPlan::targetOf(std::size_t copied, const std::string& source) const
+{
+    const std::string original = asciiNames ? AsciiName(BaseName(source)) : BaseName(source);
+    const std::string name = CopyName(firstNumber + copied, numberWidth, original, space.nameBytes);
+    return perFolder ? subfolderOf(copied) + "/" + name : name;
+}
+
+std::string CopyPlan::subfolderOf(std::size_t copied) const
+{
+    return zeroPadded(firstSubfolder + copied / perFolder.value_or(1), subfolderWidth);
+}
+
+std::uint64_t CopyPlan::placeBytes(std::size_t place) const
+{
+    if (!perFolder || place % *perFolder != 0) {
+        return 0;
+    }
+    return space.blockSize + FolderEntryBytes(subfolderOf(place));
+}
+
+std::string PlaylistShape::pathOf(const std::string& path) const
+{
+    if (!relative) {
+        return path;
+    }
+    return std::filesystem::path(path).lexically_relative(folder).string();
+}
+
+PlaylistEntry EntryOf(const std::string& playlistPath, const std::string& source, TagCache& tags, bool withTags)
+{
+    PlaylistEntry entry{playlistPath, {}, {}, {}};
+    if (withTags) {
+        if (const std::optional<TrackTags>& found = tags.of(source)) {
+            entry.artist = found->artist;
+            entry.title = found->title;
+            entry.seconds = found->seconds;
+        }
+    }
+    return entry;
+}
+
+std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const PlaylistShape& shape, const std::string& target,
+    const std::string& source, bool withHistory)
+{
+    return EntryBytes(entry, shape.dialect) + FolderEntryBytes(BaseName(target))
+        + (withHistory ? historyLineBytes(source) : 0);
+}
+
+std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder)
+{
+    std::filesystem::path probed(folder);
+    std::error_code error;
+    while (!std::filesystem::exists(probed, error) && probed.has_parent_path() && probed != probed.parent_path()) {
+        probed = probed.parent_path();
+    }
+    return ProbeFolderSpace(probed.string());
+}
+
+std::optional<CopyPlan> OpenCopyFolder(
+    const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock)
+{
+    const std::string& folder = *options.copyTo;
+    CopyPlan plan;
+    plan.folder = folder;
+    plan.perFolder = options.perFolder;
+    plan.asciiNames = options.asciiNames;
+    std::optional<FolderSpace> space;
+    if (options.dryRun) {
+        space = ProbeNearestSpace(folder);
+        if (!space || !prepareFolder(folder, true, plan)) {
+            Report("cannot use the folder " + folder + " to copy into");
+            return std::nullopt;
+        }
+    } else {
+        if (platform::EnsureDirectory(folder)) {
+            lock.emplace(folder);
+        }
+        if (lock && lock->state() == FolderLock::State::HeldByAnother) {
+            Report("another vantoli-pick run is copying into " + folder + "; nothing copied");
+            return std::nullopt;
+        }
+        if (!lock || lock->state() != FolderLock::State::Owned || !prepareFolder(folder, false, plan)
+            || !(space = ProbeFolderSpace(folder))) {
+            Report("cannot use the folder " + folder + " to copy into");
+            return std::nullopt;
+        }
+    }
+    plan.space = *space;
+    if (options.dialect.kind != PlaylistDialect::Kind::None) {
+        plan.playlistPath = folder + "/" + FatSafeName("", listName + options.dialect.extension(), space->nameBytes);
+        if (exists(plan.playlistPath)) {
+            Report("will not overwrite " + plan.playlistPath + "; nothing copied");
+            return std::nullopt;
+        }
+    }
+    return plan;
+}
+
+bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistShape& shape, bool withHistory,
+    TagCache& tags, Progress& progress, const std::atomic<bool>& stop, Summary& summary, StringList& landed)
+{
+    const StringList& playlist = drawn.files;
+    std::optional<NewFile> playlistFile;
+    if (!plan.playlistPath.empty()) {
+        playlistFile.emplace(plan.playlistPath); // made first, while its folder entry is sure
+        if (playlistFile->failure()) {
+            Report(*playlistFile->failure() + "; nothing copied");
+            return false;
+        }
+    }
+    std::uint64_t bytes = 0;
+    for (const std::string& path : playlist) {
+        bytes += platform::OrdinaryFileLength(path).value_or(0);
+    }
+    const bool withTags = shape.dialect.kind == PlaylistDialect::Kind::M3u8;
+    std::vector<PlaylistEntry> entries;
+    std::uint64_t doneBytes = 0; // of the files copied or left out, for the progress bar
+    std::optional<std::string> failure;
+    for (std::size_t i = 0; i < playlist.size() && !failure && !stop; ++i) {
+        const std::string target = plan.targetOf(landed.size(), playlist[i]);
+        if (plan.perFolder && landed.size() % *plan.perFolder == 0
+            && !platform::EnsureDirectory(plan.folder + "/" + plan.subfolderOf(landed.size()))) {
+            failure = "cannot make the folder " + plan.folder + "/" + plan.subfolderOf(landed.size());
+            break;
+        }
+        const std::string entryPath = shape.relative ? target : plan.folder + "/" + target;
+        const PlaylistEntry entry = EntryOf(entryPath, playlist[i], tags, withTags);
+        const std::uint64_t room = drawn.fileBytes[i]
+            - std::min(drawn.fileBytes[i], BesidesBlocks(entry, shape, target, playlist[i], withHistory));
+        std::uint64_t fileBytes = 0;
+        const CopyOutcome outcome
+            = CopyFileWhole(playlist[i], plan.folder + "/" + target, room, [&](std::uint64_t copiedBytes) {
+                  fileBytes = copiedBytes;
+                  progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
+                  return !stop;
+              });
+        doneBytes += fileBytes;
+        switch (outcome.status) {
+        case CopyStatus::Copied:
+            landed.push_back(playlist[i]);
+            entries.push_back(entry);
+            break;
+        case CopyStatus::LeftOut:
+            progress.finish();
+            Report("warning: " + outcome.message);
+            summary.bytes -= drawn.fileBytes[i];
+            break;
+        case CopyStatus::Failed:
+        case CopyStatus::Stopped:
+            failure = outcome.message;
+            break;
+        }
+    }
+    progress.finish();
+    summary.copiedFiles = landed.size();
+    if (failure) {
+        Report(*failure + "; copied " + std::to_string(landed.size()) + " of " + std::to_string(playlist.size())
+            + " files");
+    }
+    bool written = true;
+    if (playlistFile && (!entries.empty() || !failure)) {
+        std::vector<std::string> leftOut;
+        std::optional<std::string> error = playlistFile->write(DialectText(entries, shape.dialect, leftOut));
+        for (const std::string& path : leftOut) {
+            Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
+        }
+        if (!error) {
+            error = playlistFile->name();
+        }
+        if (error) {
+            Report(*error + "; the " + std::to_string(landed.size()) + " files copied stay without a playlist");
+            written = false;
+        } else {
+            summary.playlist = plan.playlistPath;
+        }
+    }
+    SyncFolder(plan.folder);
+    return !failure && written;
+}
+
+} // namespace vantoli::pick
