@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -47,6 +48,32 @@ ToolRun RunTool(const std::vector<std::string>& argv)
 std::vector<std::string> ToneInput()
 {
     return {"-f", "lavfi", "-i", "sine=frequency=440:duration=1.5"};
+}
+
+// A FLAC file whose artist tag holds `artist` as raw bytes, with "~" turned into NUL afterwards (a
+// command line cannot carry a NUL; the Vorbis comment, counted by length, can).
+std::string FlacWithArtist(const testing::TempTree& tree, const std::string& name, const std::string& artist)
+{
+    const std::string path = tree.path(name);
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
+    for (const std::string& arg : ToneInput()) {
+        argv.push_back(arg);
+    }
+    argv.insert(argv.end(), {"-metadata", "title=Odd"});
+    if (!artist.empty()) {
+        argv.insert(argv.end(), {"-metadata", "artist=" + artist});
+    }
+    argv.push_back(path);
+    const ToolRun made = RunTool(argv);
+    if (made.status != 0) {
+        throw std::runtime_error("ffmpeg made no " + name + ": " + made.output);
+    }
+    std::string bytes = testing::ReadBytes(path).value_or("");
+    for (std::size_t at = bytes.find("Before~After"); at != std::string::npos; at = bytes.find("Before~After", at)) {
+        bytes[at + 6] = '\0';
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
 }
 
 const Fixtures& Fixtures::Shared()

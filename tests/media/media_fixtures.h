@@ -50,4 +50,8 @@ constexpr double kSourceSeconds = 1.5;
 // The options that make ffmpeg read a 1.5 s 440 Hz tone, for fixtures of a test's own.
 std::vector<std::string> ToneInput();
 
+// A FLAC file of that tone, titled "Odd", whose artist tag holds `artist` as raw bytes (none when
+// empty), with "Before~After" turned into "Before", NUL, "After".
+std::string FlacWithArtist(const testing::TempTree& tree, const std::string& name, const std::string& artist);
+
 } // namespace vantoli::mediatest

@@ -20,6 +20,11 @@ struct FormatCase
     int lowestKbps, highestKbps; // TagLib counts MP3's frame headers, and VBR encoders pick their own rates
 };
 
+void PrintTo(const FormatCase& row, std::ostream* out)
+{
+    *out << row.format;
+}
+
 class ReadTagsOfFormat : public ::testing::TestWithParam<FormatCase>
 {
 };
@@ -48,30 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadTagsOfFormat,
         FormatCase{"wav", "pcm", 706, 706}),
     [](const ::testing::TestParamInfo<FormatCase>& row) { return std::string(row.param.format); });
 
-// A FLAC file whose artist tag holds `artist` as raw bytes, with "~" turned into NUL afterwards (a
-// command line cannot carry a NUL; the Vorbis comment, counted by length, can).
-std::string FlacWithArtist(const testing::TempTree& tree, const std::string& name, const std::string& artist)
-{
-    const std::string path = tree.path(name);
-    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
-    for (const std::string& arg : mediatest::ToneInput()) {
-        argv.push_back(arg);
-    }
-    argv.insert(argv.end(), {"-metadata", "title=Odd"});
-    if (!artist.empty()) {
-        argv.insert(argv.end(), {"-metadata", "artist=" + artist});
-    }
-    argv.push_back(path);
-    const mediatest::ToolRun made = RunTool(argv);
-    EXPECT_EQ(made.status, 0) << made.output;
-    std::string bytes = testing::ReadBytes(path).value_or("");
-    for (std::size_t at = bytes.find("Before~After"); at != std::string::npos; at = bytes.find("Before~After", at)) {
-        bytes[at + 6] = '\0';
-    }
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    return path;
-}
-
 TEST(ReadTags, OddArtistBytesComeBackAsOneLineOfUtf8)
 {
     const testing::TempTree tree;
@@ -96,7 +77,7 @@ TEST(ReadTags, OddArtistBytesComeBackAsOneLineOfUtf8)
     for (const auto& odd : cases) {
         SCOPED_TRACE(odd.written.substr(0, 40));
         const std::optional<Tags> tags
-            = ReadTags(FlacWithArtist(tree, std::to_string(number++) + ".flac", odd.written));
+            = ReadTags(mediatest::FlacWithArtist(tree, std::to_string(number++) + ".flac", odd.written));
         ASSERT_TRUE(tags.has_value());
         EXPECT_EQ(tags->artist, odd.read);
         EXPECT_EQ(tags->title, "Odd");
