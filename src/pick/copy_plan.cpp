@@ -5,6 +5,7 @@
 #include "pick/path_text.h"
 #include "pick/safe_name.h"
 #include "platform/file_info.h"
+#include "platform/usable_cores.h"
 #include "platform/whole_file.h"
 
 #include <sys/stat.h>
@@ -171,9 +172,10 @@ std::optional<CopyPlan> OpenCopyFolder(
     return plan;
 }
 
-bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistShape& shape, bool withHistory,
-    TagCache& tags, Progress& progress, const std::atomic<bool>& stop, Summary& summary, StringList& landed)
+bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyRun& run, Progress& progress, const std::atomic<bool>& stop,
+    Summary& summary, StringList& landed)
 {
+    const CopyPlan& plan = run.plan;
     const StringList& playlist = drawn.files;
     std::optional<NewFile> playlistFile;
     if (!plan.playlistPath.empty()) {
@@ -184,32 +186,83 @@ bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyPlan& plan, const Playlis
         }
     }
     std::uint64_t bytes = 0;
+    std::vector<std::string> toConvert;
     for (const std::string& path : playlist) {
         bytes += platform::OrdinaryFileLength(path).value_or(0);
+        toConvert.push_back(run.conversions.needs(path) ? path : std::string());
     }
-    const bool withTags = shape.dialect.kind == PlaylistDialect::Kind::M3u8;
+    std::optional<ConversionQueue> queue;
+    if (run.conversions.active()) {
+        queue.emplace(toConvert, run.conversions.target(), platform::UsableCores());
+        if (queue->failure()) {
+            Report(*queue->failure() + "; nothing copied");
+            return false;
+        }
+    }
+    const bool withTags = run.shape.dialect.kind == PlaylistDialect::Kind::M3u8;
     std::vector<PlaylistEntry> entries;
+    std::uint64_t spare = run.spareBytes; // of the budget, that no copy has taken
     std::uint64_t doneBytes = 0; // of the files copied or left out, for the progress bar
     std::optional<std::string> failure;
+    const auto leaveOut = [&](std::size_t i, const std::string& why) {
+        progress.finish();
+        Report("warning: left out " + playlist[i] + ": " + why);
+        summary.bytes -= drawn.fileBytes[i];
+        spare += drawn.fileBytes[i];
+    };
     for (std::size_t i = 0; i < playlist.size() && !failure && !stop; ++i) {
-        const std::string target = plan.targetOf(landed.size(), playlist[i]);
+        const std::string target = plan.targetOf(landed.size(), run.conversions.nameSource(playlist[i]));
+        const std::string entryPath = run.shape.relative ? target : plan.folder + "/" + target;
+        const PlaylistEntry entry = EntryOf(entryPath, playlist[i], run.tags, withTags);
+        const std::uint64_t besides = BesidesBlocks(entry, run.shape, target, playlist[i], run.withHistory);
+        std::string from = playlist[i];
+        std::uint64_t room = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], besides);
+        if (!toConvert[i].empty()) {
+            const ConversionOutcome converted = queue->wait(i, [&] {
+                progress.converting(i, playlist.size(), queue->doneSourceBytes(), bytes);
+                return !stop;
+            });
+            if (converted.status == ConversionStatus::Stopped) {
+                failure = "stopped";
+                break;
+            }
+            if (converted.status != ConversionStatus::Done) {
+                leaveOut(i, converted.message);
+                continue;
+            }
+            from = queue->pathOf(i);
+            room = platform::OrdinaryFileLength(from).value_or(0);
+            const std::uint64_t lands = RoundUpToBlock(room, plan.space.blockSize) + besides;
+            if (lands > drawn.fileBytes[i] + spare) {
+                leaveOut(i, "converted, it takes " + std::to_string(lands) + " bytes, more than the budget has left");
+                queue->release(i);
+                if (run.rule == FillRule::FirstMisfit) {
+                    for (std::size_t k = i + 1; k < playlist.size(); ++k) {
+                        summary.bytes -= drawn.fileBytes[k];
+                    }
+                    break;
+                }
+                continue;
+            }
+            spare = spare + drawn.fileBytes[i] - lands;
+            summary.bytes = summary.bytes - drawn.fileBytes[i] + lands;
+        }
         if (plan.perFolder && landed.size() % *plan.perFolder == 0
             && !platform::EnsureDirectory(plan.folder + "/" + plan.subfolderOf(landed.size()))) {
             failure = "cannot make the folder " + plan.folder + "/" + plan.subfolderOf(landed.size());
             break;
         }
-        const std::string entryPath = shape.relative ? target : plan.folder + "/" + target;
-        const PlaylistEntry entry = EntryOf(entryPath, playlist[i], tags, withTags);
-        const std::uint64_t room = drawn.fileBytes[i]
-            - std::min(drawn.fileBytes[i], BesidesBlocks(entry, shape, target, playlist[i], withHistory));
         std::uint64_t fileBytes = 0;
         const CopyOutcome outcome
-            = CopyFileWhole(playlist[i], plan.folder + "/" + target, room, [&](std::uint64_t copiedBytes) {
+            = CopyFileWhole(from, plan.folder + "/" + target, room, [&](std::uint64_t copiedBytes) {
                   fileBytes = copiedBytes;
                   progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
                   return !stop;
               });
         doneBytes += fileBytes;
+        if (queue) {
+            queue->release(i);
+        }
         switch (outcome.status) {
         case CopyStatus::Copied:
             landed.push_back(playlist[i]);
@@ -226,6 +279,7 @@ bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyPlan& plan, const Playlis
             break;
         }
     }
+    queue.reset(); // the conversions under way stop, and their folder goes
     progress.finish();
     summary.copiedFiles = landed.size();
     if (failure) {
@@ -235,7 +289,7 @@ bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyPlan& plan, const Playlis
     bool written = true;
     if (playlistFile && (!entries.empty() || !failure)) {
         std::vector<std::string> leftOut;
-        std::optional<std::string> error = playlistFile->write(DialectText(entries, shape.dialect, leftOut));
+        std::optional<std::string> error = playlistFile->write(DialectText(entries, run.shape.dialect, leftOut));
         for (const std::string& path : leftOut) {
             Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
         }

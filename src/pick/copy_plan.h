@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pick/conversion.h"
 #include "pick/copy_file.h"
 #include "pick/fill_plan.h"
 #include "pick/folder_lock.h"
@@ -68,12 +69,26 @@ std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder);
 std::optional<CopyPlan> OpenCopyFolder(
     const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock);
 
+// What a copy run goes by besides the drawn files.
+struct CopyRun
+{
+    const CopyPlan& plan;
+    const PlaylistShape& shape;
+    bool withHistory;
+    TagCache& tags;
+    Conversions& conversions;
+    FillRule rule;
+    std::uint64_t spareBytes; // of the fill's budget, that the drawn files left
+};
+
 // Copies the drawn files into the folder in play order, then writes the folder's own playlist of
 // the copies that landed, so that at no moment does it name a file that is not whole there. A file
 // that cannot be copied as the fill counted it is left out and the copy goes on; a failure of the
-// folder stops it. False when something failed; `summary` says how far it got. `landed` receives the
-// sources copied.
-bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyPlan& plan, const PlaylistShape& shape, bool withHistory,
-    TagCache& tags, Progress& progress, const std::atomic<bool>& stop, Summary& summary, StringList& landed);
+// folder stops it. Files to convert are converted on several cores meanwhile, and each counts what
+// its conversion really takes: one that turns out larger than the budget has left is left out, and
+// under the first-misfit rule the copy ends there. False when something failed; `summary` says how
+// far it got. `landed` receives the sources copied.
+bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyRun& run, Progress& progress, const std::atomic<bool>& stop,
+    Summary& summary, StringList& landed);
 
 } // namespace vantoli::pick

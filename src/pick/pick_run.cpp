@@ -7,6 +7,7 @@
 #include "generation/playlist_file.h"
 #include "generation/random_pick.h"
 #include "generation/walk_lister.h"
+#include "pick/conversion.h"
 #include "pick/copy_file.h"
 #include "pick/copy_plan.h"
 #include "pick/fill_plan.h"
@@ -197,7 +198,7 @@ struct Budget
 // budget is never more than the folder's free space; the history, replaced on the folder, is kept
 // room for too.
 Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy, const PlaylistShape& shape,
-    TagCache& tags, std::uint64_t historyBytes)
+    TagCache& tags, Conversions& conversions, std::uint64_t historyBytes)
 {
     Budget budget;
     budget.budgetBytes = options.budgetMegabytes.value_or(kDefaultBudgetMegabytes) * kBytesPerMegabyte;
@@ -224,14 +225,15 @@ Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy
     }
     budget.fillBytes = std::max(0.0, budget.budgetBytes - reserved);
     const bool withTags = shape.dialect.kind == PlaylistDialect::Kind::M3u8;
-    budget.costs.fileBytes
-        = [&copy, &shape, &tags, withTags, withHistory](const std::string& path) -> std::optional<std::uint64_t> {
-        const std::optional<std::uint64_t> length = platform::ReadableFileLength(path);
+    // A file to convert counts its estimate, which is on the high side: the copy measures what lands.
+    budget.costs.fileBytes = [&copy, &shape, &tags, &conversions, withTags, withHistory](
+                                 const std::string& path) -> std::optional<std::uint64_t> {
+        const std::optional<std::uint64_t> length = conversions.estimate(path, platform::ReadableFileLength(path));
         if (!length) {
             return std::nullopt;
         }
         // Every number has the same width, so any number gives the name's length; a folder's too.
-        const std::string target = copy->targetOf(0, path);
+        const std::string target = copy->targetOf(0, conversions.nameSource(path));
         const std::string entryPath = shape.relative ? target : copy->folder + "/" + target;
         return RoundUpToBlock(*length, copy->space.blockSize)
             + BesidesBlocks(EntryOf(entryPath, path, tags, withTags), shape, target, path, withHistory);
@@ -277,12 +279,13 @@ bool writePlaylist(const PickOptions& options, const std::string& listName, cons
 
 // The plan a dry run shows: what each file would become and take.
 void planOf(const DrawnFiles& drawn, const std::optional<CopyPlan>& copy, const PlaylistShape& shape,
-    std::uint64_t budgetBytes, Summary& summary)
+    Conversions& conversions, std::uint64_t budgetBytes, Summary& summary)
 {
     for (std::size_t i = 0; i < drawn.files.size(); ++i) {
-        const std::string target = copy ? copy->targetOf(i, drawn.files[i]) : shape.pathOf(drawn.files[i]);
-        summary.plan.push_back(
-            PlanEntry{drawn.files[i], target, drawn.fileBytes[i] + (copy ? copy->placeBytes(i) : 0)});
+        const std::string& source = drawn.files[i];
+        const std::string target = copy ? copy->targetOf(i, conversions.nameSource(source)) : shape.pathOf(source);
+        summary.plan.push_back(PlanEntry{
+            source, target, drawn.fileBytes[i] + (copy ? copy->placeBytes(i) : 0), conversions.needs(source)});
     }
     if (copy && copy->space.freeKnown) {
         summary.freeBytes = copy->space.freeBytes - std::min(copy->space.freeBytes, summary.bytes);
@@ -356,8 +359,9 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     summary.copyTo = options.copyTo;
     summary.dryRun = options.dryRun;
     TagCache tags;
+    Conversions conversions(options.transcode);
     const std::uint64_t historyBytes = history ? HistoryText(*history).size() : 0;
-    const Budget budget = budgetFor(options, copy, shape, tags, historyBytes);
+    const Budget budget = budgetFor(options, copy, shape, tags, conversions, historyBytes);
     summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
     FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums, options.spreadArtists,
         history ? history->recent(*options.avoidRecent) : std::set<std::string>{}};
@@ -367,7 +371,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     summary.files = drawn.files.size();
 
     if (options.dryRun) {
-        planOf(drawn, copy, shape, summary.budgetBytes, summary);
+        planOf(drawn, copy, shape, conversions, summary.budgetBytes, summary);
         showSummary(options, summary);
         return ExitStatus::Done;
     }
@@ -375,7 +379,9 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     bool done = true;
     if (copy) {
         landed.clear();
-        done = CopyDrawnFiles(drawn, *copy, shape, history.has_value(), tags, progress, stop, summary, landed);
+        const auto spareBytes = static_cast<std::uint64_t>(budget.fillBytes) - drawn.total;
+        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, spareBytes};
+        done = CopyDrawnFiles(drawn, run, progress, stop, summary, landed);
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
         done = writePlaylist(options, listName, output, shape, drawn.files, tags, summary);
     }

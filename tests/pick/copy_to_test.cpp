@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantoli::picktest
@@ -151,8 +153,20 @@ protected:
         m_image = m_tree.file("stick.img", bytes);
         const Outcome made = run(m_tree, {"mkfs.vfat", "-F", "32", m_image});
         ASSERT_EQ(made.status, 0) << made.err;
-        const Outcome mounted = run(m_tree, {"fusefat", "-o", "rw+", m_image, m_stick});
-        ASSERT_EQ(mounted.status, 0) << mounted.err;
+        // In the foreground, so that the unmount can wait for it to have written everything.
+        m_fusefat.emplace(m_tree, std::vector<std::string>{"fusefat", "-f", "-o", "rw+", m_image, m_stick});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        struct stat stick
+        {
+        };
+        struct stat tree
+        {
+        };
+        while (std::chrono::steady_clock::now() < deadline && ::stat(m_stick.c_str(), &stick) == 0
+            && ::stat(m_tree.path("").c_str(), &tree) == 0 && stick.st_dev == tree.st_dev) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(stick.st_dev, tree.st_dev) << "fusefat did not mount the image";
         m_mounted = true;
     }
 
@@ -160,6 +174,8 @@ protected:
     {
         EXPECT_EQ(::umount2(m_stick.c_str(), 0), 0);
         m_mounted = false;
+        EXPECT_EQ(m_fusefat->finish().status, 0);
+        m_fusefat.reset();
         return run(m_tree, {"fsck.fat", "-n", m_image});
     }
 
@@ -200,6 +216,7 @@ protected:
     std::string m_stick;
     std::string m_loopDevice;
     std::string m_image;
+    std::optional<Started> m_fusefat;
     bool m_mounted = false;
 };
 
