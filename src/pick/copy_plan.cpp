@@ -185,11 +185,15 @@ bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyRun& run, Progress& progr
             return false;
         }
     }
-    std::uint64_t bytes = 0;
+    std::uint64_t sourceBytes = 0; // what the conversions read
+    std::uint64_t bytes = 0; // what the copies write, as the fill counted them for the files to convert
     std::vector<std::string> toConvert;
-    for (const std::string& path : playlist) {
-        bytes += platform::OrdinaryFileLength(path).value_or(0);
-        toConvert.push_back(run.conversions.needs(path) ? path : std::string());
+    for (std::size_t i = 0; i < playlist.size(); ++i) {
+        const std::uint64_t length = platform::OrdinaryFileLength(playlist[i]).value_or(0);
+        const bool converted = run.conversions.needs(playlist[i]);
+        sourceBytes += converted ? length : 0;
+        bytes += converted ? drawn.fileBytes[i] : length;
+        toConvert.push_back(converted ? playlist[i] : std::string());
     }
     std::optional<ConversionQueue> queue;
     if (run.conversions.active()) {
@@ -219,7 +223,7 @@ bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyRun& run, Progress& progr
         std::uint64_t room = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], besides);
         if (!toConvert[i].empty()) {
             const ConversionOutcome converted = queue->wait(i, [&] {
-                progress.converting(i, playlist.size(), queue->doneSourceBytes(), bytes);
+                progress.converting(i, playlist.size(), queue->doneSourceBytes(), sourceBytes);
                 return !stop;
             });
             if (converted.status == ConversionStatus::Stopped) {

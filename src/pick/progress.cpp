@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -54,7 +55,9 @@ void Progress::copying(std::size_t copiedFiles, std::size_t files, std::uint64_t
     if (!due()) {
         return;
     }
-    const double share = bytes == 0 ? 1.0 : static_cast<double>(copiedBytes) / static_cast<double>(bytes);
+    // A total known before converting is an estimate, which the copies may pass.
+    const double share
+        = bytes == 0 ? 1.0 : std::min(1.0, static_cast<double>(copiedBytes) / static_cast<double>(bytes));
     const int filled = static_cast<int>(share * kBarWidth);
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#')
         + std::string(static_cast<std::size_t>(kBarWidth - filled), '-');

@@ -427,7 +427,7 @@ TEST_F(CopyTo, OnExfatEveryFormatLandsInNumberedFoldersWithinTheBudgetAndTheHist
         taken.insert(source);
         landed += (sizes[source] + 4095) / 4096 * 4096;
     }
-    EXPECT_EQ(plan.out.size() > 0, true);
+    EXPECT_FALSE(plan.out.empty());
     EXPECT_EQ(lines(plan.out).size(), taken.size()); // the dry run planned as many files
     EXPECT_LE(landed, freeBefore);
     // Best fill: what is left free holds none of the files not taken, besides the last blocks the fill
