@@ -44,8 +44,11 @@ std::optional<std::uint64_t> Conversions::estimate(const std::string& source, st
     if (!sourceLength || !needs(source)) {
         return sourceLength;
     }
-    const std::uint64_t estimate = ConvertedEstimate(source, *m_target);
-    return estimate != 0 ? estimate : *sourceLength;
+    auto found = m_estimates.find(source);
+    if (found == m_estimates.end()) {
+        found = m_estimates.emplace(source, ConvertedEstimate(source, *m_target)).first;
+    }
+    return found->second != 0 ? found->second : *sourceLength;
 }
 
 ConversionQueue::ConversionQueue(std::vector<std::string> sources, std::string target, unsigned threads)

@@ -60,6 +60,7 @@ public:
 private:
     std::optional<std::string> m_target;
     std::map<std::string, bool> m_needs;
+    std::map<std::string, std::uint64_t> m_estimates;
 };
 
 // Converts files on several threads into a temporary folder off the target, in the order they are

@@ -172,96 +172,106 @@ std::optional<CopyPlan> OpenCopyFolder(
     return plan;
 }
 
-bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyRun& run, Progress& progress, const std::atomic<bool>& stop,
-    Summary& summary, StringList& landed)
+CopySession::CopySession(
+    const CopyRun& run, std::uint64_t budgetBytes, Progress& progress, const std::atomic<bool>& stop, Summary& summary)
+    : m_run(run)
+    , m_progress(progress)
+    , m_stop(stop)
+    , m_summary(summary)
+    , m_spare(budgetBytes)
 {
-    const CopyPlan& plan = run.plan;
-    const StringList& playlist = drawn.files;
-    std::optional<NewFile> playlistFile;
-    if (!plan.playlistPath.empty()) {
-        playlistFile.emplace(plan.playlistPath); // made first, while its folder entry is sure
-        if (playlistFile->failure()) {
-            Report(*playlistFile->failure() + "; nothing copied");
-            return false;
+    if (!run.plan.playlistPath.empty()) {
+        m_playlistFile.emplace(run.plan.playlistPath); // made first, while its folder entry is sure
+        if (m_playlistFile->failure()) {
+            Report(*m_playlistFile->failure() + "; nothing copied");
+            m_opened = false;
         }
     }
+}
+
+bool CopySession::copy(const DrawnFiles& drawn)
+{
+    const CopyPlan& plan = m_run.plan;
+    const StringList& playlist = drawn.files;
+    m_drawnFiles += playlist.size();
+    m_spare -= std::min(m_spare, drawn.total);
     std::uint64_t sourceBytes = 0; // what the conversions read
     std::uint64_t bytes = 0; // what the copies write, as the fill counted them for the files to convert
     std::vector<std::string> toConvert;
     for (std::size_t i = 0; i < playlist.size(); ++i) {
         const std::uint64_t length = platform::OrdinaryFileLength(playlist[i]).value_or(0);
-        const bool converted = run.conversions.needs(playlist[i]);
+        const bool converted = m_run.conversions.needs(playlist[i]);
         sourceBytes += converted ? length : 0;
         bytes += converted ? drawn.fileBytes[i] : length;
         toConvert.push_back(converted ? playlist[i] : std::string());
     }
     std::optional<ConversionQueue> queue;
-    if (run.conversions.active()) {
-        queue.emplace(toConvert, run.conversions.target(), platform::UsableCores());
+    if (m_run.conversions.active()) {
+        queue.emplace(toConvert, m_run.conversions.target(), platform::UsableCores());
         if (queue->failure()) {
-            Report(*queue->failure() + "; nothing copied");
+            m_failure = *queue->failure();
             return false;
         }
     }
-    const bool withTags = run.shape.dialect.kind == PlaylistDialect::Kind::M3u8;
-    std::vector<PlaylistEntry> entries;
-    std::uint64_t spare = run.spareBytes; // of the budget, that no copy has taken
+    const bool withTags = m_run.shape.dialect.kind == PlaylistDialect::Kind::M3u8;
     std::uint64_t doneBytes = 0; // of the files copied or left out, for the progress bar
-    std::optional<std::string> failure;
+    bool misfit = false;
     const auto leaveOut = [&](std::size_t i, const std::string& why) {
-        progress.finish();
-        Report("warning: left out " + playlist[i] + ": " + why);
-        summary.bytes -= drawn.fileBytes[i];
-        spare += drawn.fileBytes[i];
+        m_progress.finish();
+        Report("warning: " + why);
+        m_summary.bytes -= drawn.fileBytes[i];
+        m_spare += drawn.fileBytes[i];
     };
-    for (std::size_t i = 0; i < playlist.size() && !failure && !stop; ++i) {
-        const std::string target = plan.targetOf(landed.size(), run.conversions.nameSource(playlist[i]));
-        const std::string entryPath = run.shape.relative ? target : plan.folder + "/" + target;
-        const PlaylistEntry entry = EntryOf(entryPath, playlist[i], run.tags, withTags);
-        const std::uint64_t besides = BesidesBlocks(entry, run.shape, target, playlist[i], run.withHistory);
+    for (std::size_t i = 0; i < playlist.size() && !m_failure && !misfit && !m_stop; ++i) {
+        const std::string target = plan.targetOf(m_landed.size(), m_run.conversions.nameSource(playlist[i]));
+        const std::string entryPath = m_run.shape.relative ? target : plan.folder + "/" + target;
+        const PlaylistEntry entry = EntryOf(entryPath, playlist[i], m_run.tags, withTags);
+        const std::uint64_t besides = BesidesBlocks(entry, m_run.shape, target, playlist[i], m_run.withHistory);
         std::string from = playlist[i];
         std::uint64_t room = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], besides);
         if (!toConvert[i].empty()) {
             const ConversionOutcome converted = queue->wait(i, [&] {
-                progress.converting(i, playlist.size(), queue->doneSourceBytes(), sourceBytes);
-                return !stop;
+                m_progress.converting(i, playlist.size(), queue->doneSourceBytes(), sourceBytes);
+                return !m_stop;
             });
             if (converted.status == ConversionStatus::Stopped) {
-                failure = "stopped";
+                m_failure = "stopped";
                 break;
             }
             if (converted.status != ConversionStatus::Done) {
-                leaveOut(i, converted.message);
+                leaveOut(i, "left out " + playlist[i] + ": " + converted.message);
                 continue;
             }
             from = queue->pathOf(i);
             room = platform::OrdinaryFileLength(from).value_or(0);
             const std::uint64_t lands = RoundUpToBlock(room, plan.space.blockSize) + besides;
-            if (lands > drawn.fileBytes[i] + spare) {
-                leaveOut(i, "converted, it takes " + std::to_string(lands) + " bytes, more than the budget has left");
+            if (lands > drawn.fileBytes[i] + m_spare) {
+                leaveOut(i,
+                    "left out " + playlist[i] + ": converted, it takes " + std::to_string(lands)
+                        + " bytes, more than the budget has left");
                 queue->release(i);
-                if (run.rule == FillRule::FirstMisfit) {
+                if (m_run.rule == FillRule::FirstMisfit) {
                     for (std::size_t k = i + 1; k < playlist.size(); ++k) {
-                        summary.bytes -= drawn.fileBytes[k];
+                        m_summary.bytes -= drawn.fileBytes[k];
                     }
-                    break;
+                    misfit = true;
                 }
                 continue;
             }
-            spare = spare + drawn.fileBytes[i] - lands;
-            summary.bytes = summary.bytes - drawn.fileBytes[i] + lands;
+            m_spare = m_spare + drawn.fileBytes[i] - lands;
+            m_summary.bytes = m_summary.bytes - drawn.fileBytes[i] + lands;
         }
-        if (plan.perFolder && landed.size() % *plan.perFolder == 0
-            && !platform::EnsureDirectory(plan.folder + "/" + plan.subfolderOf(landed.size()))) {
-            failure = "cannot make the folder " + plan.folder + "/" + plan.subfolderOf(landed.size());
+        if (plan.perFolder && m_landed.size() % *plan.perFolder == 0
+            && !platform::EnsureDirectory(plan.folder + "/" + plan.subfolderOf(m_landed.size()))) {
+            m_failure = "cannot make the folder " + plan.folder + "/" + plan.subfolderOf(m_landed.size());
             break;
         }
         std::uint64_t fileBytes = 0;
         const CopyOutcome outcome
             = CopyFileWhole(from, plan.folder + "/" + target, room, [&](std::uint64_t copiedBytes) {
                   fileBytes = copiedBytes;
-                  progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
-                  return !stop;
+                  m_progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
+                  return !m_stop;
               });
         doneBytes += fileBytes;
         if (queue) {
@@ -269,46 +279,49 @@ bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyRun& run, Progress& progr
         }
         switch (outcome.status) {
         case CopyStatus::Copied:
-            landed.push_back(playlist[i]);
-            entries.push_back(entry);
+            m_landed.push_back(playlist[i]);
+            m_entries.push_back(entry);
             break;
         case CopyStatus::LeftOut:
-            progress.finish();
-            Report("warning: " + outcome.message);
-            summary.bytes -= drawn.fileBytes[i];
+            leaveOut(i, outcome.message);
             break;
         case CopyStatus::Failed:
         case CopyStatus::Stopped:
-            failure = outcome.message;
+            m_failure = outcome.message;
             break;
         }
     }
     queue.reset(); // the conversions under way stop, and their folder goes
-    progress.finish();
-    summary.copiedFiles = landed.size();
-    if (failure) {
-        Report(*failure + "; copied " + std::to_string(landed.size()) + " of " + std::to_string(playlist.size())
+    m_progress.finish();
+    return !m_failure && !misfit && !m_stop;
+}
+
+bool CopySession::finish()
+{
+    m_summary.copiedFiles = m_landed.size();
+    if (m_failure) {
+        Report(*m_failure + "; copied " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)
             + " files");
     }
     bool written = true;
-    if (playlistFile && (!entries.empty() || !failure)) {
+    if (m_playlistFile && (!m_entries.empty() || !m_failure)) {
         std::vector<std::string> leftOut;
-        std::optional<std::string> error = playlistFile->write(DialectText(entries, run.shape.dialect, leftOut));
+        std::optional<std::string> error = m_playlistFile->write(DialectText(m_entries, m_run.shape.dialect, leftOut));
         for (const std::string& path : leftOut) {
             Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
         }
         if (!error) {
-            error = playlistFile->name();
+            error = m_playlistFile->name();
         }
         if (error) {
-            Report(*error + "; the " + std::to_string(landed.size()) + " files copied stay without a playlist");
+            Report(*error + "; the " + std::to_string(m_landed.size()) + " files copied stay without a playlist");
             written = false;
         } else {
-            summary.playlist = plan.playlistPath;
+            m_summary.playlist = m_run.plan.playlistPath;
         }
     }
-    SyncFolder(plan.folder);
-    return !failure && written;
+    SyncFolder(m_run.plan.folder);
+    return !m_failure && written;
 }
 
 } // namespace vantoli::pick

@@ -78,17 +78,47 @@ struct CopyRun
     TagCache& tags;
     Conversions& conversions;
     FillRule rule;
-    std::uint64_t spareBytes; // of the fill's budget, that the drawn files left
 };
 
-// Copies the drawn files into the folder in play order, then writes the folder's own playlist of
-// the copies that landed, so that at no moment does it name a file that is not whole there. A file
-// that cannot be copied as the fill counted it is left out and the copy goes on; a failure of the
-// folder stops it. Files to convert are converted on several cores meanwhile, and each counts what
-// its conversion really takes: one that turns out larger than the budget has left is left out, and
-// under the first-misfit rule the copy ends there. False when something failed; `summary` says how
-// far it got. `landed` receives the sources copied.
-bool CopyDrawnFiles(const DrawnFiles& drawn, const CopyRun& run, Progress& progress, const std::atomic<bool>& stop,
-    Summary& summary, StringList& landed);
+// Copies drawn files into the folder in play order, then writes the folder's own playlist of the
+// copies that landed, so that at no moment does it name a file that is not whole there. A file that
+// cannot be copied as the fill counted it is left out and the copy goes on; a failure of the folder
+// stops it. Files to convert are converted on several cores meanwhile, and each counts what its
+// conversion really takes: one that turns out larger than the budget has left is left out, and under
+// the first-misfit rule the copy ends there.
+class CopySession
+{
+public:
+    // `budgetBytes`: what the fill may take of the folder.
+    CopySession(const CopyRun& run, std::uint64_t budgetBytes, Progress& progress, const std::atomic<bool>& stop,
+        Summary& summary);
+    CopySession(const CopySession&) = delete;
+    CopySession& operator=(const CopySession&) = delete;
+
+    // False when the playlist's file could not be made, which has been reported: nothing is copied.
+    bool opened() const { return m_opened; }
+    // Copies files drawn within what is left of the budget. False when the copy must end: the folder
+    // failed, the run was stopped, or a first misfit ended it.
+    bool copy(const DrawnFiles& drawn);
+    // The bytes of the budget that no copy has taken.
+    std::uint64_t spareBytes() const { return m_spare; }
+    const StringList& landed() const { return m_landed; }
+    // Writes the playlist of what landed. False when something failed on the way (reported, with
+    // how far the copy got).
+    bool finish();
+
+private:
+    const CopyRun& m_run;
+    Progress& m_progress;
+    const std::atomic<bool>& m_stop;
+    Summary& m_summary;
+    std::optional<NewFile> m_playlistFile;
+    bool m_opened = true;
+    std::uint64_t m_spare;
+    StringList m_landed;
+    std::vector<PlaylistEntry> m_entries;
+    std::size_t m_drawnFiles = 0;
+    std::optional<std::string> m_failure;
+};
 
 } // namespace vantoli::pick

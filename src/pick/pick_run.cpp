@@ -294,6 +294,37 @@ void planOf(const DrawnFiles& drawn, const std::optional<CopyPlan>& copy, const 
     }
 }
 
+// A best fill that converts goes on while the copies leave room: the fill counted each file to
+// convert by an estimate on the high side, and what the conversions saved may take more files. Each
+// round draws from the files not drawn yet, so no file is converted twice and the rounds end.
+void topUp(const CandidatePool& pool, const DrawnFiles& drawn, FillRequest request, const FillCosts& costs,
+    CopySession& session, TagCache& tags, platform::RandomSource& random, Summary& summary)
+{
+    std::set<std::string> drawnSoFar(drawn.files.begin(), drawn.files.end());
+    for (;;) {
+        CandidatePool left;
+        for (std::size_t k = 0; k < pool.count(); ++k) {
+            if (drawnSoFar.count(std::string(pool.item(k))) == 0) {
+                left.add(pool.item(k));
+            }
+        }
+        request.budgetBytes = static_cast<double>(session.spareBytes());
+        const std::size_t placesTaken = session.landed().size();
+        const FillCosts later{costs.fileBytes,
+            [&costs, placesTaken](std::size_t place) { return costs.placeBytes(placesTaken + place); }};
+        const DrawnFiles more = DrawFiles(left, request, later, tags, random);
+        if (more.files.empty()) {
+            return;
+        }
+        drawnSoFar.insert(more.files.begin(), more.files.end());
+        summary.files += more.files.size();
+        summary.bytes += more.total;
+        if (!session.copy(more)) {
+            return;
+        }
+    }
+}
+
 void showSummary(const PickOptions& options, const Summary& summary)
 {
     if (options.json) {
@@ -378,10 +409,19 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     StringList landed = drawn.files;
     bool done = true;
     if (copy) {
-        landed.clear();
-        const auto spareBytes = static_cast<std::uint64_t>(budget.fillBytes) - drawn.total;
-        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, spareBytes};
-        done = CopyDrawnFiles(drawn, run, progress, stop, summary, landed);
+        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule};
+        CopySession session(run, static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
+        if (!session.opened()) {
+            return ExitStatus::Failed;
+        }
+        const bool goOn = session.copy(drawn);
+        // Whole albums and artist caps are kept to one round, which counts them whole.
+        if (goOn && conversions.active() && options.fillRule == FillRule::Best && !options.albums
+            && !options.maxPerArtist) {
+            topUp(*pool, drawn, request, budget.costs, session, tags, random, summary);
+        }
+        done = session.finish();
+        landed = session.landed();
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
         done = writePlaylist(options, listName, output, shape, drawn.files, tags, summary);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/statvfs.h>
 
 #include <chrono>
 #include <filesystem>
@@ -140,6 +141,48 @@ TEST_F(Transcode, TheBudgetCountsTheConvertedBytesAsTheyLand)
     }
     EXPECT_LE(landed, wavBytes + 20000);
     EXPECT_NE(outcome.out.find("\"copied\":" + std::to_string(copies.size())), std::string::npos) << outcome.out;
+}
+
+TEST_F(Transcode, ABestFillTakesTheRoomTheEstimatesLeftOnceTheCopiesLand)
+{
+    makeTone(m_tree, "one.flac", "A", 30);
+    m_tree.dir("lib");
+    for (int i = 0; i < 12; ++i) {
+        std::filesystem::copy_file(m_tree.path("one.flac"), m_tree.path("lib/" + std::to_string(i) + ".flac"));
+    }
+    const std::vector<std::string> base
+        = {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "opus:64", "--seed", "3", "--quiet"};
+    const auto with = [&base](std::vector<std::string> more) {
+        more.insert(more.begin(), base.begin(), base.end());
+        return more;
+    };
+    // What the fill counts for each file, and what each takes once converted.
+    const Outcome plan = pick(m_tree, with({"--copy-to", m_tree.path("dry"), "--dry-run"}));
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    ASSERT_EQ(plan.out[0], '~') << plan.out;
+    const std::uint64_t estimate = std::stoull(plan.out.substr(1));
+    ASSERT_EQ(pick(m_tree, with({"--copy-to", m_tree.path("probe"), "--size", "1"})).status, 0);
+    const std::string probe
+        = m_tree.path("probe/001 - " + lines(ReadBytes(m_tree.path("probe/vantoli.m3u")).value_or("")).at(0).substr(6));
+    struct statvfs info
+    {
+    };
+    ASSERT_EQ(::statvfs(m_tree.path("").c_str(), &info), 0);
+    const std::uint64_t block = info.f_frsize;
+    const std::uint64_t lands
+        = estimate - estimate / block * block + (std::filesystem::file_size(probe) + block - 1) / block * block;
+    ASSERT_LT(lands, estimate);
+    // Room for four files by the estimates, and for a fifth once four have landed; besides it the
+    // two blocks a copy keeps aside.
+    const std::uint64_t room = 4 * lands + estimate + (estimate - lands) / 2;
+    ASSERT_LT(room, 5 * estimate);
+    const std::string size = std::to_string(double(room + 2 * block) / 1048576);
+    for (const auto& [rule, copies] : {std::pair{"best", 5U}, {"first-misfit", 4U}}) {
+        const std::string stick = m_tree.path(std::string("stick-") + rule);
+        const Outcome outcome = pick(m_tree, with({"--copy-to", stick, "--size", size, "--fill", rule}));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(lines(ReadBytes(stick + "/vantoli.m3u").value_or("")).size(), copies) << rule;
+    }
 }
 
 TEST_F(Transcode, AnInterruptMidConversionLeavesNoTemporaryAndAWholePlaylist)
