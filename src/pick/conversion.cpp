@@ -2,11 +2,10 @@
 
 #include "platform/file_info.h"
 
-#include <stdlib.h>
-
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 
 namespace vantoli::pick
 {
@@ -56,13 +55,23 @@ ConversionQueue::ConversionQueue(std::vector<std::string> sources, std::string t
     , m_target(std::move(target))
     , m_outcomes(m_sources.size())
 {
+    // A folder of a fresh name that only this user may enter, made on every platform alike.
     std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "vantoli-pick-XXXXXX").string();
-    if (error || ::mkdtemp(pattern.data()) == nullptr) {
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100 && !error && m_folder.empty(); ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vantoli-pick-%08x", static_cast<unsigned>(entropy()));
+        const std::filesystem::path folder = temporary / name;
+        if (std::filesystem::create_directory(folder, error)) {
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+            m_folder = folder.string();
+        }
+    }
+    if (m_folder.empty()) {
         m_failure = "cannot make a temporary folder to convert into";
         return;
     }
-    m_folder = pattern;
     for (unsigned k = 0; k < threads; ++k) {
         m_threads.emplace_back([this] { work(); });
     }
