@@ -140,7 +140,7 @@ std::string ConversionQueue::pathOf(std::size_t i) const
     return m_folder + "/" + std::to_string(i) + ConvertedExtension(m_target);
 }
 
-void ConversionQueue::release(std::size_t i)
+void ConversionQueue::release(std::size_t i) const
 {
     std::error_code error;
     std::filesystem::remove(pathOf(i), error);

@@ -83,7 +83,7 @@ public:
     // Where the i-th file's conversion lies.
     std::string pathOf(std::size_t i) const;
     // Removes a conversion the copy is done with.
-    void release(std::size_t i);
+    void release(std::size_t i) const;
     // The bytes of the sources converted so far.
     std::uint64_t doneSourceBytes();
 
