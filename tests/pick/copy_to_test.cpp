@@ -525,6 +525,38 @@ TEST_F(CopyTo, ACopyOntoAFileSystemThatFillsUpLeavesNoPartialFile)
     expectStoppedCopy(outcome, dir, "No space left on device");
 }
 
+TEST_F(CopyTo, AStickThatFillsUpMidConversionKeepsTheCopiesDoneAndNoTemporary)
+{
+#if !VANTOLI_TEST_MEDIA
+    GTEST_SKIP() << "this build has no media libraries";
+#endif
+    // Room for blocks but for few files: the file system runs out of inodes part-way.
+    mountStick("size=4m,nr_inodes=8");
+    const std::string tone = audioFixture(m_tree, "tone.flac", "A");
+    for (int i = 0; i < 12; ++i) {
+        m_tree.write("lib/" + std::to_string(i) + ".flac", tone);
+    }
+    const testing::ScopedEnv temporary("TMPDIR", m_tree.dir("tmp"));
+    const std::string dir = m_stick + "/music";
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", dir, "--name", "car",
+            "--seed", "4", "--quiet"});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(" of 12 files"), std::string::npos) << outcome.err;
+    std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));
+    EXPECT_FALSE(playlist.empty());
+    std::set<std::string> expected(playlist.begin(), playlist.end());
+    expected.insert("car.m3u");
+    EXPECT_EQ(namesIn(dir), expected); // the copies done, whole, and nothing half-written
+    for (const std::string& name : playlist) {
+        const Outcome decoded
+            = run(m_tree, {"ffmpeg", "-v", "error", "-xerror", "-i", dir + "/" + name, "-f", "null", "-"});
+        EXPECT_EQ(decoded.status, 0) << name << decoded.err;
+    }
+    EXPECT_EQ(namesIn(m_tree.path("tmp")), std::set<std::string>{});
+}
+
 TEST_F(CopyTo, ACopyCutShortPartWayLeavesNoPartialFile)
 {
     // Files above the size limit fail part-way through their write.
