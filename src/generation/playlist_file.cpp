@@ -1,6 +1,7 @@
 #include "generation/playlist_file.h"
 #include "generation/list_name.h"
 #include "platform/reg_access.h"
+#include "platform/stored_text.h"
 #include "platform/whole_file.h"
 
 namespace vantoli
@@ -18,6 +19,8 @@ std::string PlaylistPath(std::string_view desktopFolder, std::string_view listNa
     return path;
 }
 
+// The playlist's bytes are made here, in the stored form of each path (the ANSI code page on
+// Windows, which players read an .m3u in); a walk lists no path without one.
 std::string PlaylistText(const StringList& playlist)
 {
     std::size_t bytes = 0;
@@ -27,7 +30,9 @@ std::string PlaylistText(const StringList& playlist)
     std::string text;
     text.reserve(bytes);
     for (const std::string& entry : playlist) {
-        text.append(entry).append("\r\n");
+        if (const std::optional<std::string> stored = platform::ToStoredText(entry)) {
+            text.append(*stored).append("\r\n");
+        }
     }
     return text;
 }

@@ -14,7 +14,8 @@ std::string DesktopFolder();
 // <Desktop>/<list name>.m3u, the folder exactly as the registry gives it.
 std::string PlaylistPath(std::string_view desktopFolder, std::string_view listName);
 
-// One line per entry, each ending in CR LF; an empty playlist gives no bytes at all.
+// One line per entry, each ending in CR LF, in the bytes stored files hold (on Windows the ANSI code
+// page; an entry it cannot hold is left out); an empty playlist gives no bytes at all.
 std::string PlaylistText(const StringList& playlist);
 
 // Writes the playlist file into the current user's Desktop folder (created when missing), whole or

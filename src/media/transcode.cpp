@@ -5,7 +5,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -19,6 +18,7 @@ extern "C" {
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace vantoli::media
 {
@@ -43,7 +43,8 @@ void CollectLog(void* /*object*/, int level, const char* format, va_list args)
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }
-    if (!text.empty()) {
+    // Probing decodes the first frames once more, and repeats what went wrong there.
+    if (!text.empty() && tCallLog->find(text) == std::string::npos) {
         *tCallLog += (tCallLog->empty() ? "" : "; ") + text;
     }
 }
@@ -106,6 +107,7 @@ public:
     explicit NewFile(std::string path)
         : m_path(std::move(path))
         , m_fd(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
+        , m_openError(m_fd < 0 ? errno : 0)
     { }
     ~NewFile()
     {
@@ -120,6 +122,8 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     bool created() const { return m_created; }
+    // Why the file could not be created, as errno said.
+    int openError() const { return m_openError; }
     int* fd() { return &m_fd; }
     // Closes the file; false when the system reports a failed write at that point.
     bool close()
@@ -134,6 +138,7 @@ public:
 private:
     std::string m_path;
     int m_fd;
+    int m_openError;
     bool m_created = m_fd >= 0;
     bool m_kept = false;
 };
@@ -253,12 +258,14 @@ bool Supports(const AVCodec* encoder, int rate)
     return false;
 }
 
-// The source's rate where the encoder takes it and a player surely plays it, else the usual rate
-// of its family.
+// The source's rate where the encoder takes it and every player plays it, else the usual rate of
+// its family: below 32 kHz MP3 falls back to MPEG-2 and 2.5, which many players refuse and which
+// stop at 160 kbit/s, and AAC's rate caps what it spends.
 int SampleRateFor(const AVCodec* encoder, int sourceRate)
 {
+    constexpr int kLowestRate = 32000;
     constexpr int kHighestRate = 48000;
-    if (sourceRate <= kHighestRate && Supports(encoder, sourceRate)) {
+    if (sourceRate >= kLowestRate && sourceRate <= kHighestRate && Supports(encoder, sourceRate)) {
         return sourceRate;
     }
     const int usual = sourceRate % 8000 == 0 ? 48000 : 44100;
@@ -664,7 +671,7 @@ std::optional<TranscodeOutcome> Transcoder::finish()
 TranscodeOutcome Transcoder::run()
 {
     if (!m_file.created()) {
-        return failed("cannot create the new file", AVERROR(errno));
+        return failed("cannot create the new file", AVERROR(m_file.openError()));
     }
     if (std::optional<TranscodeOutcome> outcome = openInput()) {
         return *outcome;

@@ -1,6 +1,7 @@
 #include "pick/conversion.h"
 
 #include "platform/file_info.h"
+#include "platform/path_rules.h"
 
 #include <chrono>
 #include <cstdio>
@@ -31,10 +32,10 @@ std::string Conversions::nameSource(const std::string& source)
     if (!needs(source)) {
         return source;
     }
-    const std::size_t slash = source.rfind('/');
-    const std::size_t dot = source.rfind('.');
+    const std::string_view name = platform::BaseName(source);
+    const std::size_t dot = name.rfind('.');
     const std::size_t stemEnd
-        = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : source.size();
+        = dot != std::string_view::npos && dot > 0 ? source.size() - name.size() + dot : source.size();
     return source.substr(0, stemEnd) + ConvertedExtension(*m_target);
 }
 
@@ -137,7 +138,7 @@ ConversionOutcome ConversionQueue::wait(std::size_t i, const std::function<bool(
 
 std::string ConversionQueue::pathOf(std::size_t i) const
 {
-    return m_folder + "/" + std::to_string(i) + ConvertedExtension(m_target);
+    return platform::JoinPath(m_folder, std::to_string(i) + ConvertedExtension(m_target));
 }
 
 void ConversionQueue::release(std::size_t i) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/posix_fd.h"
+#include "platform/whole_file.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +22,8 @@ struct FolderSpace
     bool freeKnown = true; // false where the file system reports no blocks at all (some FUSE ones)
 };
 
+// The folder's file system: on Linux as statvfs gives it, on Windows the volume's cluster, the bytes
+// free to this user and its longest file name.
 std::optional<FolderSpace> ProbeFolderSpace(const std::string& folder);
 
 // The bytes a file of `size` takes on a file system of `blockSize` blocks.
@@ -52,16 +54,12 @@ struct CopyOutcome
 CopyOutcome CopyFileWhole(
     const std::string& from, const std::string& to, std::uint64_t maxBytes, const CopyProgress& progress);
 
-// A new file, made under a hidden temporary name beside `path`, that takes that name only once it is
-// whole and flushed, and never over a file of that name; removed if it never does. Making it first
-// holds its folder entry while other files fill the folder.
+// The toolkit's new file (made whole under a temporary name, never over a file of that name), with
+// the companion's words for what went wrong.
 class NewFile
 {
 public:
     explicit NewFile(const std::string& path);
-    ~NewFile();
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
 
     // Nothing when the temporary file was made, else why not.
     const std::optional<std::string>& failure() const { return m_failure; }
@@ -70,10 +68,10 @@ public:
     std::optional<std::string> name();
 
 private:
+    std::string message(const platform::NewFile::Failure& failure) const;
+
     std::string m_path;
-    std::string m_temporary;
-    platform::UniqueFd m_fd;
-    bool m_named = false;
+    platform::NewFile m_file;
     std::optional<std::string> m_failure;
 };
 
@@ -86,5 +84,8 @@ std::optional<std::vector<std::string>> FolderNames(const std::string& folder);
 
 // Flushes a folder's entries to the disk, so the renames into it survive a pulled stick.
 bool SyncFolder(const std::string& folder);
+
+// Removes the file at `path`; false when it could not be removed.
+bool RemoveFile(const std::string& path);
 
 } // namespace vantoli::pick

@@ -2,14 +2,12 @@
 
 #include "pick/ascii_name.h"
 #include "pick/name_text.h"
-#include "pick/path_text.h"
 #include "pick/safe_name.h"
 #include "platform/file_info.h"
+#include "platform/fs_path.h"
+#include "platform/path_rules.h"
 #include "platform/usable_cores.h"
 #include "platform/whole_file.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -32,14 +30,6 @@ std::uint64_t historyLineBytes(const std::string& source)
         + static_cast<std::uint64_t>(std::count(source.begin(), source.end(), '\\'));
 }
 
-bool exists(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 // Makes the folder ready for this run, which owns it: the temporary files a killed run left are
 // removed, and the copies are numbered after the highest number a copy there has, which keeps the
 // whole copies such a run left (with no playlist) where they are and out of the way; numbered
@@ -47,7 +37,7 @@ bool exists(const std::string& path)
 bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
 {
     std::error_code error;
-    if (dryRun && !std::filesystem::exists(folder, error)) {
+    if (dryRun && !std::filesystem::exists(platform::FsPath(folder), error)) {
         return true;
     }
     const std::optional<std::vector<std::string>> names = FolderNames(folder);
@@ -59,7 +49,7 @@ bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
     for (const std::string& name : *names) {
         if (IsCopyTemporary(name)) {
             if (!dryRun) {
-                ::unlink((folder + "/" + name).c_str());
+                RemoveFile(platform::JoinPath(folder, name));
             }
         } else if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10) {
             highestSubfolder = std::max<std::size_t>(highestSubfolder, std::stoul(name));
@@ -76,9 +66,10 @@ bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
 
 std::string CopyPlan::targetOf(std::size_t copied, const std::string& source) const
 {
-    const std::string original = asciiNames ? AsciiName(BaseName(source)) : BaseName(source);
+    const std::string original
+        = asciiNames ? AsciiName(std::string(platform::BaseName(source))) : std::string(platform::BaseName(source));
     const std::string name = CopyName(firstNumber + copied, numberWidth, original, space.nameBytes);
-    return perFolder ? subfolderOf(copied) + "/" + name : name;
+    return perFolder ? platform::JoinPath(subfolderOf(copied), name) : name;
 }
 
 std::string CopyPlan::subfolderOf(std::size_t copied) const
@@ -99,7 +90,7 @@ std::string PlaylistShape::pathOf(const std::string& path) const
     if (!relative) {
         return path;
     }
-    return std::filesystem::path(path).lexically_relative(folder).string();
+    return platform::FsPath(path).lexically_relative(platform::FsPath(folder)).string();
 }
 
 PlaylistEntry EntryOf(const std::string& playlistPath, const std::string& source, TagCache& tags, bool withTags)
@@ -118,13 +109,13 @@ PlaylistEntry EntryOf(const std::string& playlistPath, const std::string& source
 std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const PlaylistShape& shape, const std::string& target,
     const std::string& source, bool withHistory)
 {
-    return EntryBytes(entry, shape.dialect) + FolderEntryBytes(BaseName(target))
+    return EntryBytes(entry, shape.dialect) + FolderEntryBytes(platform::BaseName(target))
         + (withHistory ? historyLineBytes(source) : 0);
 }
 
 std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder)
 {
-    std::filesystem::path probed(folder);
+    std::filesystem::path probed = platform::FsPath(folder);
     std::error_code error;
     while (!std::filesystem::exists(probed, error) && probed.has_parent_path() && probed != probed.parent_path()) {
         probed = probed.parent_path();
@@ -163,8 +154,9 @@ std::optional<CopyPlan> OpenCopyFolder(
     }
     plan.space = *space;
     if (options.dialect.kind != PlaylistDialect::Kind::None) {
-        plan.playlistPath = folder + "/" + FatSafeName("", listName + options.dialect.extension(), space->nameBytes);
-        if (exists(plan.playlistPath)) {
+        plan.playlistPath
+            = platform::JoinPath(folder, FatSafeName("", listName + options.dialect.extension(), space->nameBytes));
+        if (platform::AnyEntryAt(plan.playlistPath)) {
             Report("will not overwrite " + plan.playlistPath + "; nothing copied");
             return std::nullopt;
         }
@@ -224,7 +216,7 @@ bool CopySession::copy(const DrawnFiles& drawn)
     };
     for (std::size_t i = 0; i < playlist.size() && !m_failure && !misfit && !m_stop; ++i) {
         const std::string target = plan.targetOf(m_landed.size(), m_run.conversions.nameSource(playlist[i]));
-        const std::string entryPath = m_run.shape.relative ? target : plan.folder + "/" + target;
+        const std::string entryPath = m_run.shape.relative ? target : platform::JoinPath(plan.folder, target);
         const PlaylistEntry entry = EntryOf(entryPath, playlist[i], m_run.tags, withTags);
         const std::uint64_t besides = BesidesBlocks(entry, m_run.shape, target, playlist[i], m_run.withHistory);
         std::string from = playlist[i];
@@ -262,13 +254,13 @@ bool CopySession::copy(const DrawnFiles& drawn)
             m_summary.bytes = m_summary.bytes - drawn.fileBytes[i] + lands;
         }
         if (plan.perFolder && m_landed.size() % *plan.perFolder == 0
-            && !platform::EnsureDirectory(plan.folder + "/" + plan.subfolderOf(m_landed.size()))) {
-            m_failure = "cannot make the folder " + plan.folder + "/" + plan.subfolderOf(m_landed.size());
+            && !platform::EnsureDirectory(platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size())))) {
+            m_failure = "cannot make the folder " + platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size()));
             break;
         }
         std::uint64_t fileBytes = 0;
         const CopyOutcome outcome
-            = CopyFileWhole(from, plan.folder + "/" + target, room, [&](std::uint64_t copiedBytes) {
+            = CopyFileWhole(from, platform::JoinPath(plan.folder, target), room, [&](std::uint64_t copiedBytes) {
                   fileBytes = copiedBytes;
                   m_progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
                   return !m_stop;

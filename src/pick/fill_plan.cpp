@@ -2,7 +2,7 @@
 
 #include "generation/budget.h"
 #include "pick/artist_spread.h"
-#include "pick/path_text.h"
+#include "platform/path_rules.h"
 
 #include <algorithm>
 
@@ -43,9 +43,9 @@ DrawnFiles drawAlbums(const CandidatePool& pool, const FillRequest& request, con
     StringList albumOrder;
     for (std::size_t k = 0; k < pool.count(); ++k) {
         const std::string path(pool.item(k));
-        std::vector<std::string>& files = albumFiles[ParentOf(path)];
+        std::vector<std::string>& files = albumFiles[std::string(platform::ParentOf(path))];
         if (files.empty()) {
-            albumOrder.push_back(ParentOf(path));
+            albumOrder.push_back(std::string(platform::ParentOf(path)));
         }
         files.push_back(path);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vantoli::pick
@@ -7,7 +8,7 @@ namespace vantoli::pick
 
 // Owns a folder that a run copies into, for as long as the object lives, through a lock on a hidden
 // file in it that the system lets go of when the process ends, however it ends: a second run into
-// the same folder finds it held and stays out.
+// the same folder finds it held and stays out. Linux locks with flock, Windows with LockFileEx.
 class FolderLock
 {
 public:
@@ -28,7 +29,7 @@ public:
 
 private:
     std::string m_path;
-    int m_fd = -1;
+    std::intptr_t m_handle = -1; // the lock file's descriptor, or on Windows its HANDLE
     State m_state = State::Failed;
 };
 

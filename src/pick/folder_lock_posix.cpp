@@ -37,21 +37,21 @@ FolderLock::FolderLock(const std::string& folder)
     // that was done; only that last case goes round again, and only while runs end.
     for (;;) {
         // Read-only is enough for the lock, also on a file another user left.
-        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
-        if (m_fd < 0) {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
+        if (fd < 0) {
             return;
         }
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             m_state = errno == EWOULDBLOCK ? State::HeldByAnother : State::Failed;
-            ::close(m_fd);
-            m_fd = -1;
+            ::close(fd);
             return;
         }
-        if (isNamed(m_fd, m_path)) {
+        if (isNamed(fd, m_path)) {
+            m_handle = fd;
             m_state = State::Owned;
             return;
         }
-        ::close(m_fd);
+        ::close(fd);
     }
 }
 
@@ -60,8 +60,8 @@ FolderLock::~FolderLock()
     if (m_state == State::Owned) {
         ::unlink(m_path.c_str());
     }
-    if (m_fd >= 0) {
-        ::close(m_fd);
+    if (m_handle >= 0) {
+        ::close(static_cast<int>(m_handle));
     }
 }
 

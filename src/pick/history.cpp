@@ -1,11 +1,13 @@
 #include "pick/history.h"
+#include "pick/console.h"
+#include "platform/file_info.h"
+#include "platform/path_rules.h"
 
 #include "platform/whole_file.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace vantoli::pick
 {
@@ -80,19 +82,14 @@ void History::add(const StringList& files, std::size_t keep)
 std::string HistoryPath(const std::optional<std::string>& copyTo, const std::string& playlistPath)
 {
     if (copyTo) {
-        return *copyTo + "/.vantoli-history";
+        return platform::JoinPath(*copyTo, ".vantoli-history");
     }
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string folder = state != nullptr && *state == '/' ? std::string(state)
-                                                           : std::string(home != nullptr ? home : "") + "/.local/state";
-    return folder + "/vantoli/" + nameOf(playlistPath);
+    return platform::JoinPath(platform::JoinPath(UserStateFolder(), "vantoli"), nameOf(playlistPath));
 }
 
 std::optional<History> ReadHistory(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+    if (!platform::AnyEntryAt(path)) {
         return History{};
     }
     const std::optional<std::string> content = platform::ReadFileWhole(path);

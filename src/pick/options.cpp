@@ -4,6 +4,8 @@
 #include "generation/list_name.h"
 #include "pick/conversion.h"
 #include "pick/name_text.h"
+#include "platform/fs_path.h"
+#include "platform/path_rules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,7 +29,7 @@ UsageError usage(const std::string& message)
 std::optional<std::filesystem::path> fromWorkingDirectory(std::string_view option, std::string_view path, Stop& stop)
 {
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    std::filesystem::path absolute = std::filesystem::absolute(platform::FsPath(path), error);
     if (error) {
         stop = StartFailure{"vantoli-pick: "
             + Printable("cannot take the relative " + std::string(option) + " " + std::string(path)
@@ -50,7 +52,9 @@ std::optional<std::string> commandLineDir(std::string_view option, std::string_v
         return std::nullopt;
     }
     std::string path = absolute->lexically_normal().string();
-    while (path.size() > 1 && path.back() == '/') {
+    // A root keeps its separator: "D:" alone would name the drive's current folder.
+    const std::size_t root = path.size() >= 3 && path[1] == ':' ? 3 : 1;
+    while (path.size() > root && platform::IsPathSeparator(path.back())) {
         path.pop_back();
     }
     return path;

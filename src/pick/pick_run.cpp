@@ -18,6 +18,8 @@
 #include "pick/safe_name.h"
 #include "pick/summary.h"
 #include "platform/file_info.h"
+#include "platform/fs_path.h"
+#include "platform/path_rules.h"
 #include "platform/random_source.h"
 #include "platform/whole_file.h"
 #include "sets/set_file.h"
@@ -59,7 +61,7 @@ bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, Stri
     }
     for (const std::string& dir : searchDirs) {
         std::error_code error;
-        if (!std::filesystem::is_directory(dir, error)) {
+        if (!std::filesystem::is_directory(platform::FsPath(dir), error)) {
             Report("warning: no directory " + dir + " to search");
         }
     }
@@ -117,7 +119,7 @@ CandidatePool inPathOrder(const CandidatePool& pool, const std::vector<std::size
 bool isDrawnFormat(std::string_view path, const StringList& formats)
 {
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) {
+    if (dot == std::string_view::npos || platform::BaseName(path).size() < path.size() - dot) {
         return false;
     }
     std::string extension(path.substr(dot + 1));
@@ -160,7 +162,7 @@ std::string outputPath(const PickOptions& options, const std::string& listName)
     }
     if (options.outputFile) {
         std::error_code error; // the parser made sure the path can be made absolute
-        return std::filesystem::absolute(*options.outputFile, error).lexically_normal().string();
+        return std::filesystem::absolute(platform::FsPath(*options.outputFile), error).lexically_normal().string();
     }
     std::string path = PlaylistPath(DesktopFolder(), listName);
     if (options.dialect.kind == PlaylistDialect::Kind::M3u8) {
@@ -179,7 +181,7 @@ PlaylistShape shapeOf(const PickOptions& options, const std::optional<CopyPlan>&
     } else {
         shape.relative = options.dialect.paths == PlaylistDialect::Paths::Relative;
         std::error_code error;
-        shape.folder = output != "-" ? std::filesystem::path(output).parent_path().string()
+        shape.folder = output != "-" ? platform::FsPath(output).parent_path().string()
             : shape.relative         ? std::filesystem::current_path(error).string()
                                      : std::string();
     }
@@ -234,7 +236,7 @@ Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy
         }
         // Every number has the same width, so any number gives the name's length; a folder's too.
         const std::string target = copy->targetOf(0, conversions.nameSource(path));
-        const std::string entryPath = shape.relative ? target : copy->folder + "/" + target;
+        const std::string entryPath = shape.relative ? target : platform::JoinPath(copy->folder, target);
         return RoundUpToBlock(*length, copy->space.blockSize)
             + BesidesBlocks(EntryOf(entryPath, path, tags, withTags), shape, target, path, withHistory);
     };
@@ -266,7 +268,7 @@ bool writePlaylist(const PickOptions& options, const std::string& listName, cons
         done = WritePlayList(playlist, listName);
         summary.playlist = output;
     } else {
-        done = platform::EnsureDirectory(std::filesystem::path(output).parent_path().string())
+        done = platform::EnsureDirectory(platform::FsPath(output).parent_path().string())
             && platform::WriteFileWhole(output, text);
         summary.playlist = output;
     }
@@ -428,7 +430,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     if (history && (done || !landed.empty())) {
         history->add(landed, *options.avoidRecent);
         const std::string text = HistoryText(*history);
-        if (!platform::EnsureDirectory(std::filesystem::path(historyPath).parent_path().string())
+        if (!platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string())
             || !platform::WriteFileWhole(historyPath, text)) {
             Report("cannot write the history " + historyPath);
             done = false;

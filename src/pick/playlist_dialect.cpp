@@ -1,6 +1,8 @@
 #include "pick/playlist_dialect.h"
 
 #include "pick/name_text.h"
+#include "platform/path_rules.h"
+#include "platform/stored_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +33,7 @@ std::string oneLine(const std::string& text)
 // The file name without its folder and extension, shown where the tags give no artist or title.
 std::string stemOf(const std::string& path)
 {
-    std::string name = path.substr(path.rfind('/') + 1);
+    std::string name(platform::BaseName(path));
     if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
         name.resize(dot);
     }
@@ -65,7 +67,14 @@ std::string DialectText(
         if (extended) {
             text.append(extinf(entry)).append(lineEnd);
         }
-        std::string path = entry.path;
+        // An m3u is read in the system's own encoding: on Windows the ANSI code page, as the window
+        // writes it, which every path a walk lists has a form in.
+        const std::optional<std::string> stored = extended ? entry.path : platform::ToStoredText(entry.path);
+        if (!stored) {
+            leftOut.push_back(entry.path);
+            continue;
+        }
+        std::string path = *stored;
         if (dialect.backslash) {
             std::replace(path.begin(), path.end(), '/', '\\');
         }

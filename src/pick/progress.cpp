@@ -1,8 +1,7 @@
 #include "pick/progress.h"
 
 #include "generation/budget.h"
-
-#include <unistd.h>
+#include "pick/console.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +25,7 @@ std::string megabytes(std::uint64_t bytes)
 } // namespace
 
 Progress::Progress(bool enabled)
-    : m_enabled(enabled && ::isatty(STDERR_FILENO) == 1)
+    : m_enabled(enabled && StatusLineTerminal())
 { }
 
 bool Progress::due()

@@ -37,4 +37,12 @@ bool IsOrdinaryFile(const std::string& path)
     return OrdinaryFileLength(path).has_value();
 }
 
+bool AnyEntryAt(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 } // namespace vantoli::platform

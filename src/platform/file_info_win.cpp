@@ -1,4 +1,5 @@
 #include "platform/file_info.h"
+#include "platform/wide_text.h"
 #include "platform/win_handle.h"
 
 #include <windows.h>
@@ -18,15 +19,16 @@ struct FileFacts
 // The attributes and length of what `path` names, links and junctions followed to their target.
 std::optional<FileFacts> factsOf(const std::string& path)
 {
+    const std::optional<std::wstring> wide = Widen(path);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    if (!wide || !GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
         return std::nullopt;
     }
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return FileFacts{
             data.dwFileAttributes, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
     }
-    const HANDLE handle = OpenForAttributes(path);
+    const HANDLE handle = OpenForAttributes(*wide);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt; // a dangling link
     }
@@ -58,7 +60,11 @@ std::optional<std::uint64_t> ReadableFileLength(const std::string& path)
 {
     // Only an open for reading tells: the file's access list, or another program holding it without
     // sharing, may refuse it. A directory is never opened without FILE_FLAG_BACKUP_SEMANTICS.
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+    const std::optional<std::wstring> wide = Widen(path);
+    if (!wide) {
+        return std::nullopt;
+    }
+    const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
@@ -77,6 +83,12 @@ bool IsOrdinaryFile(const std::string& path)
     const std::optional<FileFacts> facts = factsOf(path);
     return facts && !isDirectoryOrDevice(facts->attributes)
         && (facts->attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+bool AnyEntryAt(const std::string& path)
+{
+    const std::optional<std::wstring> wide = Widen(path);
+    return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 } // namespace vantoli::platform

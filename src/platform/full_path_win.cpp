@@ -1,4 +1,5 @@
 #include "platform/full_path.h"
+#include "platform/wide_text.h"
 
 #include <windows.h>
 
@@ -19,13 +20,16 @@ bool isLetter(char c)
 
 std::string WorkingDirectory()
 {
-    const DWORD length = GetCurrentDirectoryA(0, nullptr);
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
     if (length == 0) {
         return {};
     }
-    std::vector<char> buffer(length);
-    const DWORD written = GetCurrentDirectoryA(length, buffer.data());
-    return written == 0 || written >= length ? std::string() : std::string(buffer.data(), written);
+    std::vector<wchar_t> buffer(length);
+    const DWORD written = GetCurrentDirectoryW(length, buffer.data());
+    if (written == 0 || written >= length) {
+        return {};
+    }
+    return Narrow(std::wstring_view(buffer.data(), written)).value_or(std::string());
 }
 
 std::string FullPath(const std::string& entry)

@@ -1,8 +1,9 @@
 #include "platform/mounts.h"
+#include "platform/wide_text.h"
 
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
 
 namespace vantoli::platform
 {
@@ -13,20 +14,20 @@ namespace vantoli::platform
 std::vector<Mount> ReadMounts()
 {
     std::vector<Mount> mounts;
-    char roots[4 * 26 + 2];
-    const DWORD length = GetLogicalDriveStringsA(sizeof roots, roots);
-    if (length == 0 || length >= sizeof roots) {
+    wchar_t roots[4 * 26 + 2];
+    const DWORD length = GetLogicalDriveStringsW(sizeof roots / sizeof roots[0], roots);
+    if (length == 0 || length >= sizeof roots / sizeof roots[0]) {
         return mounts;
     }
     const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    for (const char* root = roots; *root != '\0'; root += std::strlen(root) + 1) {
+    for (const wchar_t* root = roots; *root != L'\0'; root += std::wcslen(root) + 1) {
         Mount mount;
-        mount.mountPoint = root;
-        char fsName[MAX_PATH + 1];
+        mount.mountPoint = Narrow(root).value_or(std::string());
+        wchar_t fsName[MAX_PATH + 1];
         DWORD serial = 0;
-        if (GetDriveTypeA(root) != DRIVE_REMOTE
-            && GetVolumeInformationA(root, nullptr, 0, &serial, nullptr, nullptr, fsName, sizeof fsName)) {
-            mount.fsType = fsName;
+        if (GetDriveTypeW(root) != DRIVE_REMOTE
+            && GetVolumeInformationW(root, nullptr, 0, &serial, nullptr, nullptr, fsName, MAX_PATH + 1)) {
+            mount.fsType = Narrow(fsName).value_or(std::string());
             mount.device = serial;
         }
         mounts.push_back(std::move(mount));

@@ -1,4 +1,5 @@
 #include "platform/reg_access.h"
+#include "platform/stored_text.h"
 
 #include <array>
 #include <cstdio>
@@ -9,8 +10,11 @@ namespace vantoli::RegAccess
 namespace
 {
 
+constexpr std::uint32_t kTypeString = 1;
+constexpr std::uint32_t kTypeExpandableString = 2;
 constexpr std::uint32_t kTypeBinary = 3;
 constexpr std::uint32_t kTypeDword = 4;
+constexpr std::uint32_t kTypeMultiString = 7;
 
 // The value's data as text by its stored type: a DWORD in decimal with at least three digits, binary
 // data as upper-case hexadecimal, anything else as the data less their last (terminating) byte.
@@ -37,7 +41,13 @@ std::string dataToText(std::uint32_t type, const unsigned char* data, std::uint3
         }
         return text;
     }
-    return size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(data), size - 1);
+    if (size == 0) {
+        return {};
+    }
+    const std::string_view stored(reinterpret_cast<const char*>(data), size - 1);
+    // A text value is stored as the program's files store texts (the ANSI code page on Windows).
+    const bool isText = type == kTypeString || type == kTypeExpandableString || type == kTypeMultiString;
+    return isText ? platform::FromStoredText(stored) : std::string(stored);
 }
 
 } // namespace

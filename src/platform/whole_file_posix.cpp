@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits.h>
+#include <vector>
 
 namespace vantoli::platform
 {
@@ -163,22 +165,33 @@ bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode
 
 struct FileReader::Handle
 {
-    explicit Handle(int opened)
+    Handle(int opened, std::size_t pieceBytes)
         : fd(opened)
+        , buffer(pieceBytes)
     { }
 
     UniqueFd fd;
-    char buffer[32 * 1024];
+    std::vector<char> buffer;
 };
 
-FileReader::FileReader(const std::string& path)
+FileReader::FileReader(const std::string& path, std::size_t pieceBytes)
 {
     // O_NONBLOCK keeps a FIFO from blocking the open; the type is checked on what was opened.
-    auto handle = std::make_unique<Handle>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        m_error = errno == ENOENT || errno == ENOTDIR ? ReadError::Missing : ReadError::Failed;
+        return;
+    }
+    auto handle = std::make_unique<Handle>(fd, pieceBytes);
     struct stat info
     {
     };
-    if (handle->fd.get() >= 0 && ::fstat(handle->fd.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        m_error = ReadError::Failed;
+    } else if (!S_ISREG(info.st_mode)) {
+        m_error = ReadError::NotOrdinaryFile;
+    } else {
+        m_length = static_cast<std::uint64_t>(info.st_size);
         m_handle = std::move(handle);
     }
 }
@@ -196,14 +209,98 @@ std::optional<std::string_view> FileReader::next()
         return std::nullopt;
     }
     for (;;) {
-        const ssize_t got = ::read(m_handle->fd.get(), m_handle->buffer, sizeof m_handle->buffer);
+        const ssize_t got = ::read(m_handle->fd.get(), m_handle->buffer.data(), m_handle->buffer.size());
         if (got >= 0) {
-            return std::string_view(m_handle->buffer, static_cast<std::size_t>(got));
+            return std::string_view(m_handle->buffer.data(), static_cast<std::size_t>(got));
         }
         if (errno != EINTR) {
+            m_error = ReadError::Failed;
             return std::nullopt;
         }
     }
+}
+
+namespace
+{
+
+NewFile::Failure failureOf(NewFile::Failure::Step step, int error)
+{
+    return {step, std::strerror(error)};
+}
+
+// Renames without replacing; where the file system cannot promise that, it looks first.
+bool renameNew(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL) {
+        return false;
+    }
+    struct stat existing
+    {
+    };
+    if (::lstat(to.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+struct NewFile::Handle
+{
+    explicit Handle(int opened)
+        : fd(opened)
+    { }
+
+    UniqueFd fd;
+};
+
+NewFile::NewFile(const std::string& path)
+    : m_path(path)
+    , m_temporary(directoryOf(path) + "/" + std::string(kNewFilePrefix) + std::string(kNewFileRandomChars, 'X'))
+{
+    m_handle = std::make_unique<Handle>(::mkostemp(m_temporary.data(), O_CLOEXEC));
+    if (m_handle->fd.get() < 0) {
+        m_failure = failureOf(Failure::Step::Create, errno);
+    }
+}
+
+NewFile::~NewFile()
+{
+    if (!m_failure && !m_named) {
+        ::unlink(m_temporary.c_str());
+    }
+}
+
+std::optional<NewFile::Failure> NewFile::write(std::string_view content)
+{
+    if (!WriteAll(m_handle->fd.get(), content)) {
+        return failureOf(Failure::Step::Write, errno);
+    }
+    return std::nullopt;
+}
+
+std::optional<NewFile::Failure> NewFile::name()
+{
+    ::fchmod(m_handle->fd.get(), newFileMode()); // best effort: FAT keeps no permissions
+    if (::fsync(m_handle->fd.get()) != 0 || !m_handle->fd.close()) {
+        return failureOf(Failure::Step::Write, errno);
+    }
+    if (!renameNew(m_temporary, m_path)) {
+        return failureOf(errno == EEXIST ? Failure::Step::NameTaken : Failure::Step::Rename, errno);
+    }
+    m_named = true;
+    return std::nullopt;
 }
 
 bool EnsureDirectory(const std::string& path)

@@ -1,11 +1,16 @@
+#include "platform/random_source.h"
 #include "platform/whole_file.h"
 #include "platform/whole_file_temporary.h"
+#include "platform/wide_text.h"
 #include "platform/win_handle.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vantoli::platform
 {
@@ -21,24 +26,39 @@ bool isLinkOrJunction(DWORD attributes)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// The path in the wide calls' form; an empty one, which names nothing, for bytes that are not UTF-8.
+std::wstring wide(const std::string& path)
+{
+    return Widen(path).value_or(std::wstring());
+}
+
 // Where a symbolic link finally leads; the path itself when it is no link or leads nowhere.
 std::string finalTarget(const std::string& path)
 {
-    if (!isLinkOrJunction(GetFileAttributesA(path.c_str()))) {
+    const std::wstring widePath = wide(path);
+    if (!isLinkOrJunction(GetFileAttributesW(widePath.c_str()))) {
         return path;
     }
-    const HANDLE handle = OpenForAttributes(path);
+    const HANDLE handle = OpenForAttributes(widePath);
     if (handle == INVALID_HANDLE_VALUE) {
         return path;
     }
     const HandleCloser closer(handle);
-    char final[MAX_PATH + 8];
-    const DWORD length = GetFinalPathNameByHandleA(handle, final, sizeof final, FILE_NAME_NORMALIZED);
-    if (length == 0 || length >= sizeof final) {
+    std::vector<wchar_t> final(MAX_PATH + 8);
+    DWORD length
+        = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (length >= final.size()) {
+        final.resize(length + 1); // the wide calls take paths longer than MAX_PATH
+        length
+            = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    }
+    const std::optional<std::string> narrowed
+        = length == 0 || length >= final.size() ? std::nullopt : Narrow(std::wstring_view(final.data(), length));
+    if (!narrowed) {
         return path;
     }
     // The answer is a "\\?\" path: "\\?\C:\..." or "\\?\UNC\server\share\...".
-    std::string target(final, length);
+    const std::string& target = *narrowed;
     if (target.rfind("\\\\?\\UNC\\", 0) == 0) {
         return "\\\\" + target.substr(8);
     }
@@ -93,8 +113,8 @@ bool reserve(HANDLE file, std::size_t length)
 bool writeInPlace(const std::string& target, std::string_view content)
 {
     // Not truncated on open: the old bytes stay until the room for the new ones is taken.
-    const HANDLE file = CreateFileA(
-        target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(
+        wide(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -113,7 +133,7 @@ bool writeInPlace(const std::string& target, std::string_view content)
 // through: whether they were written. Nothing, having written nothing, for anything else.
 std::optional<bool> writeStream(const std::string& path, std::string_view content)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
@@ -147,7 +167,7 @@ bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode
         }
     }
     const std::string target = finalTarget(path);
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const DWORD attributes = GetFileAttributesW(wide(target).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
         return false;
@@ -157,16 +177,16 @@ bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode
         return false;
     }
 
-    const std::string temporary = temporaryName(target);
+    const std::wstring temporary = wide(temporaryName(target));
     const HANDLE file
-        = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const bool folderRefused = GetLastError() == ERROR_ACCESS_DENIED;
         return exists && folderRefused && writeInPlace(target, content);
     }
     if (!writeAndClose(file, content)
-        || !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temporary.c_str());
+        || !MoveFileExW(temporary.c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary.c_str());
         return false;
     }
     return true;
@@ -174,27 +194,42 @@ bool WriteFileWhole(const std::string& path, std::string_view content, WriteMode
 
 struct FileReader::Handle
 {
-    explicit Handle(HANDLE opened)
+    Handle(HANDLE opened, std::size_t pieceBytes)
         : file(opened)
+        , buffer(pieceBytes)
     { }
     ~Handle() { CloseHandle(file); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
     HANDLE file;
-    char buffer[32 * 1024];
+    std::vector<char> buffer;
 };
 
-FileReader::FileReader(const std::string& path)
+FileReader::FileReader(const std::string& path, std::size_t pieceBytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            m_error = ReadError::NotOrdinaryFile;
+        } else {
+            const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+            m_error = missing ? ReadError::Missing : ReadError::Failed;
+        }
         return;
     }
-    auto handle = std::make_unique<Handle>(file);
+    auto handle = std::make_unique<Handle>(file, std::max<std::size_t>(pieceBytes, 1));
+    LARGE_INTEGER size{};
     // A console, pipe or serial port ("CON", "COM1") opens like a file but could be waited on forever.
-    if (GetFileType(file) == FILE_TYPE_DISK) {
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        m_error = ReadError::NotOrdinaryFile;
+    } else if (!GetFileSizeEx(file, &size)) {
+        m_error = ReadError::Failed;
+    } else {
+        m_length = static_cast<std::uint64_t>(size.QuadPart);
         m_handle = std::move(handle);
     }
 }
@@ -209,15 +244,129 @@ bool FileReader::isOpen() const
 std::optional<std::string_view> FileReader::next()
 {
     DWORD got = 0;
-    if (!m_handle || !ReadFile(m_handle->file, m_handle->buffer, sizeof m_handle->buffer, &got, nullptr)) {
+    if (!m_handle) {
         return std::nullopt;
     }
-    return std::string_view(m_handle->buffer, got);
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(m_handle->buffer.size(), 1U << 30));
+    if (!ReadFile(m_handle->file, m_handle->buffer.data(), wanted, &got, nullptr)) {
+        m_error = ReadError::Failed;
+        return std::nullopt;
+    }
+    return std::string_view(m_handle->buffer.data(), got);
+}
+
+namespace
+{
+
+// The system's words for its last error, without the line end it puts after them.
+std::string lastErrorText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length
+        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!words.empty()
+        && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ' || words.back() == L'.')) {
+        words.pop_back();
+    }
+    return words.empty() ? "error " + std::to_string(error) : Narrow(words).value_or("error " + std::to_string(error));
+}
+
+NewFile::Failure failureOf(NewFile::Failure::Step step, DWORD error)
+{
+    return {step, lastErrorText(error)};
+}
+
+std::string randomLetters()
+{
+    static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::uint64_t seed = FreshSeed();
+    std::string letters;
+    for (std::size_t i = 0; i < kNewFileRandomChars; ++i) {
+        letters.push_back(kLetters[seed % (sizeof kLetters - 1)]);
+        seed /= sizeof kLetters - 1;
+    }
+    return letters;
+}
+
+} // namespace
+
+struct NewFile::Handle
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    ~Handle()
+    {
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+        }
+    }
+};
+
+NewFile::NewFile(const std::string& path)
+    : m_path(path)
+    , m_handle(std::make_unique<Handle>())
+{
+    const std::string folder = parentOf(path);
+    const std::string prefix = folder.empty() || folder.back() == '\\' || folder.back() == '/' || folder.back() == ':'
+        ? folder
+        : folder + '\\';
+    // Another name is drawn while one exists: the random letters are few.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = prefix + std::string(kNewFilePrefix) + randomLetters();
+        m_handle->file = CreateFileW(
+            wide(m_temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_handle->file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    if (m_handle->file == INVALID_HANDLE_VALUE) {
+        m_failure = failureOf(Failure::Step::Create, GetLastError());
+    }
+}
+
+NewFile::~NewFile()
+{
+    if (!m_failure && !m_named) {
+        if (m_handle->file != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_handle->file);
+            m_handle->file = INVALID_HANDLE_VALUE;
+        }
+        DeleteFileW(wide(m_temporary).c_str());
+    }
+}
+
+std::optional<NewFile::Failure> NewFile::write(std::string_view content)
+{
+    if (!writeAll(m_handle->file, content)) {
+        return failureOf(Failure::Step::Write, GetLastError());
+    }
+    return std::nullopt;
+}
+
+std::optional<NewFile::Failure> NewFile::name()
+{
+    const bool flushed = FlushFileBuffers(m_handle->file) != 0;
+    const DWORD flushError = GetLastError();
+    const bool closed = CloseHandle(std::exchange(m_handle->file, INVALID_HANDLE_VALUE)) != 0;
+    if (!flushed || !closed) {
+        return failureOf(Failure::Step::Write, flushed ? GetLastError() : flushError);
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file of that name.
+    if (!MoveFileExW(wide(m_temporary).c_str(), wide(m_path).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+        return failureOf(taken ? Failure::Step::NameTaken : Failure::Step::Rename, error);
+    }
+    m_named = true;
+    return std::nullopt;
 }
 
 bool EnsureDirectory(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring widePath = wide(path);
+    const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
@@ -229,7 +378,7 @@ bool EnsureDirectory(const std::string& path)
     if (!parent.empty() && parent != path && !EnsureDirectory(parent)) {
         return false;
     }
-    return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    return CreateDirectoryW(widePath.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 } // namespace vantoli::platform

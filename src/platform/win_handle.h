@@ -27,9 +27,9 @@ using FindCloser = ScopedHandle<FindClose>;
 
 // Opens what `path` names, through links and junctions, to read its attributes alone: a directory as
 // well as a file, and whoever else holds it open.
-inline HANDLE OpenForAttributes(const std::string& path)
+inline HANDLE OpenForAttributes(const std::wstring& path)
 {
-    return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/file_info.h"
 #include "platform/path_rules.h"
+#include "platform/stored_text.h"
 #include "platform/whole_file.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ bool readList(LineReader& lines, SetBudget& budget, StringList& list)
         if (!entry || !budget.take(entry->size())) {
             return false;
         }
-        list.emplace_back(*entry);
+        list.push_back(platform::FromStoredText(*entry));
     }
     return true;
 }
@@ -201,18 +202,22 @@ SetLoad readSet(LineReader lines, StringList& searchDirs, StringList& excludeDir
     return SetLoad::Loaded;
 }
 
+// A set file's entries are the stored form of the paths (the ANSI code page on Windows), so that the
+// set files written before still load; every entry the browser offers has one.
 void appendList(std::string& text, const StringList& list)
 {
     text += ' ' + std::to_string(list.size()) + " \r\n";
     for (const std::string& entry : list) {
-        text += entry;
+        text += platform::ToStoredText(entry).value_or(std::string());
         text += "\r\n";
     }
 }
 
 bool fitsInASetFile(const StringList& list)
 {
-    return std::ranges::all_of(list, [](const std::string& entry) { return platform::FitsOnOneLine(entry); });
+    return std::ranges::all_of(list, [](const std::string& entry) {
+        return platform::FitsOnOneLine(entry) && platform::ToStoredText(entry).has_value();
+    });
 }
 
 } // namespace

@@ -27,7 +27,8 @@ enum class SetLoad
 SetLoad LoadSetFile(const std::string& path, StringList& searchDirs, StringList& excludeDirs);
 
 // Writes the directory set to `path`, whole or not at all. False when nothing was written, also when
-// an entry holds CR or LF, which a set file cannot hold.
+// an entry holds CR or LF, or (on Windows) a character the ANSI code page cannot hold, which a set
+// file cannot hold.
 bool SaveSetFile(const std::string& path, const StringList& searchDirs, const StringList& excludeDirs);
 
 // Appends the entries of the set file content `text` to the two lists, each as soon as it is read.

@@ -1,10 +1,12 @@
 // The playlist file in the Desktop folder that the registry names, on Windows paths.
 #include "generation/playlist_file.h"
-#include "platform/random_source.h"
 #include "platform/reg_access.h"
 #include "support/temp_tree.h"
+#include "support/unique_name.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -23,10 +25,7 @@ class DesktopPlaylist : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char name[40];
-        std::snprintf(
-            name, sizeof name, "vantoli-test-%016llx", static_cast<unsigned long long>(platform::FreshSeed()));
-        m_name = name;
+        m_name = testing::UniqueName("vantoli-test-");
         m_desktop = RegAccess::ReadRegValue(
             RegAccess::CurrentUserKey(), RegAccess::kShellFoldersKey, RegAccess::kDesktopValue);
         ASSERT_NE(m_desktop, RegAccess::kNotFound);
@@ -54,9 +53,21 @@ protected:
 TEST_F(DesktopPlaylist, WritesOneLinePerEntryWithCrLfIntoTheRegistrysDesktopFolder)
 {
     EXPECT_EQ(PlaylistPath(m_desktop, m_name), m_desktop + "/" + m_name + ".m3u");
-    const std::string ansi = "D:\\Musik\\Caf\xe9.mp3"; // a name in the ANSI code page, byte for byte
-    ASSERT_TRUE(WritePlayList({"D:\\Music\\Rock\\a b.mp3", ansi, "X:\\c.mp3"}, m_name));
-    EXPECT_EQ(ReadBytes(m_playlist), "D:\\Music\\Rock\\a b.mp3\r\n" + ansi + "\r\nX:\\c.mp3\r\n");
+    // The core's UTF-8 goes into the file in the ANSI code page (1252 under wine), byte for byte.
+    ASSERT_EQ(GetACP(), 1252U);
+    ASSERT_TRUE(WritePlayList({"D:\\Music\\Rock\\a b.mp3", "D:\\Musik\\Caf\xc3\xa9.mp3", "X:\\c.mp3"}, m_name));
+    EXPECT_EQ(ReadBytes(m_playlist), "D:\\Music\\Rock\\a b.mp3\r\nD:\\Musik\\Caf\xe9.mp3\r\nX:\\c.mp3\r\n");
+}
+
+// No walk lists such a path; should one reach the playlist, it is left out rather than written as
+// another file's name.
+TEST_F(DesktopPlaylist, LeavesOutAnEntryTheCodePageCannotHold)
+{
+    ASSERT_TRUE(WritePlayList({"D:\\\xc5\x81\xc3\xb3"
+                               "d\xc5\xba.mp3",
+                                  "D:\\\xef\xbd\x86ull.mp3", "D:\\full.mp3"},
+        m_name));
+    EXPECT_EQ(ReadBytes(m_playlist), "D:\\full.mp3\r\n");
 }
 
 TEST_F(DesktopPlaylist, ReplacesTheFileWholeAndWritesAnEmptyPlaylistAsZeroBytes)

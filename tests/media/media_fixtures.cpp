@@ -7,11 +7,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace vantoli::mediatest
 {
@@ -54,7 +53,7 @@ std::vector<std::string> ToneInput()
 // command line cannot carry a NUL; the Vorbis comment, counted by length, can).
 std::string FlacWithArtist(const testing::TempTree& tree, const std::string& name, const std::string& artist)
 {
-    const std::string path = tree.path(name);
+    std::string path = tree.path(name);
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
     for (const std::string& arg : ToneInput()) {
         argv.push_back(arg);
@@ -76,6 +75,55 @@ std::string FlacWithArtist(const testing::TempTree& tree, const std::string& nam
     return path;
 }
 
+namespace
+{
+
+std::string Base64(const std::string& bytes)
+{
+    constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t left = bytes.size() - at;
+        std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 16;
+        if (left > 1) {
+            group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+        }
+        if (left > 2) {
+            group |= static_cast<unsigned char>(bytes[at + 2]);
+        }
+        text += kDigits[(group >> 18) & 63];
+        text += kDigits[(group >> 12) & 63];
+        text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+        text += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return text;
+}
+
+// A Vorbis comment's cover: a FLAC picture block (front cover, PNG, 16x16) in base64.
+std::string PictureComment(const std::string& png)
+{
+    std::string block;
+    const auto number = [&block](std::size_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            block += static_cast<char>((value >> shift) & 0xff);
+        }
+    };
+    const std::string mimeType = "image/png";
+    number(3);
+    number(mimeType.size());
+    block += mimeType;
+    number(0);
+    number(16);
+    number(16);
+    number(24);
+    number(0);
+    number(png.size());
+    block += png;
+    return "METADATA_BLOCK_PICTURE=" + Base64(block);
+}
+
+} // namespace
+
 const Fixtures& Fixtures::Shared()
 {
     static const Fixtures fixtures;
@@ -96,14 +144,16 @@ Fixtures::Fixtures()
     {
         const char* format;
         std::vector<std::string> codec;
-        bool withCover;
+        bool pictureStream;
     };
+    // The Ogg muxer takes no picture stream: Ogg files carry their cover in a comment.
+    const std::string pictureComment = PictureComment(m_cover);
     const std::vector<Recipe> recipes = {
         {"flac", {"-c:a", "flac"}, true},
         {"mp3", {"-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "3"}, true},
         {"m4a", {"-c:a", "aac", "-b:a", "128k"}, true},
-        {"ogg", {"-c:a", "libvorbis"}, false},
-        {"opus", {"-c:a", "libopus", "-b:a", "64k"}, false},
+        {"ogg", {"-c:a", "libvorbis", "-metadata", pictureComment}, false},
+        {"opus", {"-c:a", "libopus", "-b:a", "64k", "-metadata", pictureComment}, false},
         {"wav", {"-c:a", "pcm_s16le"}, false},
     };
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
@@ -113,7 +163,7 @@ Fixtures::Fixtures()
     argv.insert(argv.end(), {"-i", coverPath});
     for (const Recipe& recipe : recipes) {
         argv.insert(argv.end(), {"-map", "0:a"});
-        if (recipe.withCover) {
+        if (recipe.pictureStream) {
             argv.insert(argv.end(),
                 {"-map", "1:v", "-c:v", "copy", "-disposition:v", "attached_pic", "-metadata:s:v",
                     "comment=Cover (front)"});
@@ -124,7 +174,7 @@ Fixtures::Fixtures()
                 "-metadata", "date=2001"});
         const std::string path = m_tree.path(std::string("source.") + recipe.format);
         argv.push_back(path);
-        m_sources.push_back({recipe.format, path, recipe.withCover});
+        m_sources.push_back({recipe.format, path, recipe.format != std::string("wav")});
     }
     const ToolRun made = RunTool(argv);
     if (made.status != 0) {

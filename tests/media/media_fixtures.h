@@ -18,7 +18,7 @@ ToolRun RunTool(const std::vector<std::string>& argv);
 
 // Audio files of every format the companion reads, made once per test program by the ffmpeg
 // command: a 1.5 s sine tone tagged artist "Ada", album "Tones", title "Sine", track 3, year 2001,
-// and in FLAC, MP3 and M4A the 16x16 PNG `cover` as the front cover.
+// and in every format but WAV the 16x16 PNG `cover` as the front cover.
 struct Source
 {
     std::string format; // the extension, without the dot

@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -133,25 +134,103 @@ TEST(Transcode, CarriesTagsBeyondAscii)
     }
 }
 
-// A FLAC file's first half, cut in the middle of a frame, or at the start of one.
-std::string CutFlac(const testing::TempTree& tree, const std::string& name, bool atFrameStart)
+// Sources far from what the encoders take: 5.1 channels at 96 kHz in 32 bits, and 8-bit mono at
+// 8 kHz. The copies are downmixed to stereo and resampled to 48 kHz, which every player takes.
+TEST(Transcode, ConvertsChannelsRatesAndSampleFormats)
+{
+    const testing::TempTree tree;
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> options;
+        const char* rateAndChannels[3]; // for MP3, Opus and AAC, as ffprobe prints them
+    } sources[] = {
+        {"surround.flac", {"-af", "aformat=channel_layouts=5.1", "-ar", "96000", "-sample_fmt", "s32"},
+            {"48000,2", "48000,2", "48000,2"}},
+        {"phone.wav", {"-ac", "1", "-ar", "8000", "-c:a", "pcm_u8"}, {"48000,1", "48000,1", "48000,1"}},
+    };
+    const std::atomic<bool> stop{false};
+    for (const auto& row : sources) {
+        const std::string source = tree.path(row.name);
+        std::vector<std::string> make = {"ffmpeg", "-nostdin", "-v", "error"};
+        for (const std::string& arg : mediatest::ToneInput()) {
+            make.push_back(arg);
+        }
+        make.insert(make.end(), row.options.begin(), row.options.end());
+        make.push_back(source);
+        const mediatest::ToolRun made = RunTool(make);
+        ASSERT_EQ(made.status, 0) << made.output;
+        for (std::size_t at = 0; at < std::size(kTargets); ++at) {
+            SCOPED_TRACE(std::string(row.name) + " to " + kTargets[at].text);
+            const TranscodeTarget target = Target(kTargets[at]);
+            const std::string copy = tree.path(row.name + std::string(TargetExtension(target.codec)));
+            const TranscodeOutcome outcome = Transcode(source, copy, target, stop);
+            ASSERT_EQ(outcome.status, Status::Done) << outcome.message;
+            const mediatest::ToolRun decoded
+                = RunTool({"ffmpeg", "-nostdin", "-v", "error", "-xerror", "-i", copy, "-f", "null", "-"});
+            EXPECT_EQ(decoded.status, 0) << decoded.output;
+            const mediatest::ToolRun probed = RunTool({"ffprobe", "-v", "error", "-select_streams", "a",
+                "-show_entries", "stream=channels,sample_rate", "-of", "csv=p=0", copy});
+            EXPECT_EQ(probed.output, std::string(row.rateAndChannels[at]) + "\n");
+            const std::optional<Tags> tags = ReadTags(copy);
+            ASSERT_TRUE(tags.has_value());
+            ASSERT_TRUE(tags->seconds.has_value());
+            EXPECT_NEAR(*tags->seconds, mediatest::kSourceSeconds, 0.08);
+        }
+    }
+}
+
+enum class Cut
+{
+    Half, // in the middle of a frame
+    HalfAtFrameStart,
+    InFirstFrame, // where probing the file already decodes
+};
+
+// The FLAC fixture cut short.
+std::string CutFlac(const testing::TempTree& tree, const std::string& name, Cut cut)
 {
     std::string bytes = testing::ReadBytes(Fixtures::Shared().source("flac").path).value_or("");
+    // Every frame starts with the sync code FF F8 (fixed block size).
+    const std::string sync("\xff\xf8", 2);
     std::size_t length = bytes.size() / 2;
-    if (atFrameStart) {
-        // Every frame starts with the sync code FF F8 (fixed block size); the first before the middle.
-        length = bytes.rfind(std::string("\xff\xf8", 2), length);
+    if (cut == Cut::HalfAtFrameStart) {
+        length = bytes.rfind(sync, length);
+    } else if (cut == Cut::InFirstFrame) {
+        length = bytes.find(sync, bytes.find("\x89PNG")) + 100;
     }
-    const std::string path = tree.path(name);
+    std::string path = tree.path(name);
     std::ofstream(path, std::ios::binary) << bytes.substr(0, length);
     return path;
+}
+
+// A line of FFmpeg's log (in the message's parentheses, between "; ") said twice, or "" when none is.
+std::string RepeatedLogLine(const std::string& message)
+{
+    const std::size_t open = message.find(" (");
+    if (open == std::string::npos || message.back() != ')') {
+        return "";
+    }
+    const std::string log = message.substr(open + 2, message.size() - open - 3);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= log.size();) {
+        const std::size_t end = std::min(log.find("; ", start), log.size());
+        std::string line = log.substr(start, end - start);
+        if (std::find(lines.begin(), lines.end(), line) != lines.end()) {
+            return line;
+        }
+        lines.push_back(line);
+        start = end + 2;
+    }
+    return "";
 }
 
 TEST(Transcode, WhatDoesNotDecodeToItsEndLeavesNothing)
 {
     const testing::TempTree tree;
     const std::string text = "These are not the sounds you are looking for.\n";
-    const std::string sources[] = {CutFlac(tree, "half.flac", false), CutFlac(tree, "frames.flac", true),
+    const std::string sources[] = {CutFlac(tree, "half.flac", Cut::Half),
+        CutFlac(tree, "frames.flac", Cut::HalfAtFrameStart), CutFlac(tree, "start.flac", Cut::InFirstFrame),
         tree.write("text.flac", text), tree.write("text.mp3", text), tree.write("empty.flac", ""),
         tree.write("playlist.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n")};
     const std::atomic<bool> stop{false};
@@ -162,6 +241,7 @@ TEST(Transcode, WhatDoesNotDecodeToItsEndLeavesNothing)
             const TranscodeOutcome outcome = Transcode(source, copy, Target(targetCase), stop);
             EXPECT_EQ(outcome.status, Status::NotDecoding) << outcome.message;
             EXPECT_NE(outcome.message, "");
+            EXPECT_EQ(RepeatedLogLine(outcome.message), "");
             EXPECT_FALSE(fs::exists(copy));
         }
     }
@@ -172,8 +252,8 @@ TEST(Transcode, WhatDoesNotDecodeToItsEndLeavesNothing)
 TEST(Transcode, TheCutFlacFilesAreTheOnesFfmpegLetsThrough)
 {
     const testing::TempTree tree;
-    const std::string half = CutFlac(tree, "half.flac", false);
-    const std::string frames = CutFlac(tree, "frames.flac", true);
+    const std::string half = CutFlac(tree, "half.flac", Cut::Half);
+    const std::string frames = CutFlac(tree, "frames.flac", Cut::HalfAtFrameStart);
     EXPECT_EQ(RunTool({"ffmpeg", "-nostdin", "-v", "quiet", "-i", half, "-f", "null", "-"}).status, 0);
     EXPECT_NE(RunTool({"ffmpeg", "-nostdin", "-v", "quiet", "-xerror", "-i", half, "-f", "null", "-"}).status, 0);
     EXPECT_EQ(RunTool({"ffmpeg", "-nostdin", "-v", "quiet", "-xerror", "-i", frames, "-f", "null", "-"}).status, 0);
@@ -259,6 +339,7 @@ TEST(Transcode, RunsOnSeveralThreadsAtOnce)
     }
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
+    threads.reserve(jobs.size());
     for (Job& job : jobs) {
         threads.emplace_back([&job, &ready, &stop, count = static_cast<int>(jobs.size())] {
             ++ready;

@@ -66,9 +66,14 @@ TEST(PlaylistDialect, AnM3u8LeavesOutPathsItCannotName)
     EXPECT_EQ(DialectText(entries, {Kind::M3u8, PlaylistDialect::Paths::Usual, false, false, false}, leftOut),
         "#EXTM3U\n#EXTINF:1,A - B\nok.mp3\n");
     EXPECT_EQ(leftOut, (std::vector<std::string>{"caf\xe9.mp3", "two\nlines.mp3"}));
-    // The plain list takes the bytes as they are, as the window writes them.
+    // The plain list holds what the window's playlist holds: the bytes as they are, on Windows the
+    // ANSI code page of the core's UTF-8.
     leftOut.clear();
+#ifdef _WIN32
+    EXPECT_EQ(DialectText({{"caf\xc3\xa9.mp3", "A", "B", 1.0}}, {}, leftOut), "caf\xe9.mp3\r\n");
+#else
     EXPECT_EQ(DialectText({entries[0]}, {}, leftOut), "caf\xe9.mp3\r\n");
+#endif
     EXPECT_EQ(EntryBytes(entries[0], {Kind::M3u8, PlaylistDialect::Paths::Usual, false, false, false}), 0U);
     EXPECT_EQ(EntryBytes(entries[2], {Kind::M3u8, PlaylistDialect::Paths::Usual, false, false, false}), 23U);
     EXPECT_EQ(HeaderBytes({Kind::M3u8, PlaylistDialect::Paths::Usual, true, false, true}), 12U);

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 namespace vantoli::picktest
 {
@@ -135,29 +134,6 @@ Outcome pickOnTerminal(const testing::TempTree& tree, std::vector<std::string> a
     outcome.status = waitFor(child);
     outcome.out = takeFile(outPath);
     return outcome;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        result.push_back(line);
-    }
-    return result;
-}
-
-std::string silentMp3(int frames)
-{
-    const std::string frame = std::string("\xFF\xFB\x90\xC4", 4) + std::string(413, '\0');
-    std::string data;
-    for (int i = 0; i < frames; ++i) {
-        data += frame;
-    }
-    return data;
 }
 
 } // namespace vantoli::picktest

@@ -2,8 +2,10 @@
 
 #include "support/temp_tree.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/types.h>
+#endif
 
 #include <functional>
 #include <optional>
@@ -20,6 +22,12 @@ struct Outcome
     std::string err;
 };
 
+#ifdef _WIN32
+// A program on Windows is started as it is, through CreateProcessW.
+struct ChildSetup
+{
+};
+#else
 // What a run's child does before it becomes the program: change its folder, drop its rights.
 struct ChildSetup
 {
@@ -46,6 +54,8 @@ private:
     std::string m_errPath;
 };
 
+#endif
+
 // Runs a program to its end.
 Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv, const ChildSetup& setup = {});
 
@@ -55,8 +65,10 @@ std::vector<std::string> pickCommand(std::vector<std::string> args);
 // Runs vantoli-pick to its end.
 Outcome pick(const testing::TempTree& tree, std::vector<std::string> args, const ChildSetup& setup = {});
 
+#ifndef _WIN32
 // Runs vantoli-pick with its standard error on a terminal; `err` is what the terminal received.
 Outcome pickOnTerminal(const testing::TempTree& tree, std::vector<std::string> args);
+#endif
 
 // The lines of a text, without their CR LF or LF.
 std::vector<std::string> lines(const std::string& text);

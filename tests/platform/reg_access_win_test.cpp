@@ -87,7 +87,7 @@ TEST_F(RegistryValues, ReadsEveryStoredTypeAsText)
         {"binary empty", REG_BINARY, "", ""},
         {"string", REG_SZ, "C:\\WINDOWS\\Desktop\0"s, "C:\\WINDOWS\\Desktop"},
         {"string empty", REG_SZ, "", ""},
-        {"string ANSI", REG_SZ, "C:\\Musik\\Caf\xe9\0"s, "C:\\Musik\\Caf\xe9"},
+        {"string ANSI", REG_SZ, "C:\\Musik\\Caf\xe9\0"s, "C:\\Musik\\Caf\xc3\xa9"}, // handed on as UTF-8
         {"expandable", REG_EXPAND_SZ, "%USERPROFILE%\\Desktop\0"s, "%USERPROFILE%\\Desktop"},
         {"multi", REG_MULTI_SZ, "a\0b\0\0"s, "a\0b\0"s},
         {"binary full", REG_BINARY, std::string(kDataBufferSize, '\x5A'), hexOf(kDataBufferSize, '\x5A')},
@@ -99,6 +99,33 @@ TEST_F(RegistryValues, ReadsEveryStoredTypeAsText)
         store(c.name, c.type, c.data);
     }
     for (const auto& c : cases) {
+        EXPECT_EQ(read(c.name), c.text) << c.name;
+    }
+}
+
+// Stored through the wide call: a text the ANSI code page (1252 under wine) cannot hold exactly is no
+// value, never one with "?" or a look-alike letter in it; one it can hold comes back whole.
+TEST_F(RegistryValues, ATextOutsideTheCodePageIsNotFound)
+{
+    ASSERT_EQ(GetACP(), 1252U);
+    const struct
+    {
+        const wchar_t* wideName;
+        const char* name; // the same in UTF-8
+        std::wstring data;
+        std::string text;
+    } cases[] = {
+        {L"polish", "polish", L"C:\\Users\\\u0141\u00f3d\u017a\\Desktop", kNotFound},
+        {L"japanese", "japanese", L"C:\\\u65e5\u672c", kNotFound},
+        {L"fullwidth", "fullwidth", L"C:\\\uff46\uff55\uff4c\uff4c", kNotFound},
+        {L"euro", "euro", L"C:\\\u20ac\u00e9", "C:\\\xe2\x82\xac\xc3\xa9"},
+        {L"\u00e9t\u00e9", "\xc3\xa9t\xc3\xa9", L"C:\\summer", "C:\\summer"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring data = c.data + L'\0';
+        ASSERT_EQ(RegSetValueExW(m_key, c.wideName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                      static_cast<DWORD>(data.size() * sizeof(wchar_t))),
+            ERROR_SUCCESS);
         EXPECT_EQ(read(c.name), c.text) << c.name;
     }
 }

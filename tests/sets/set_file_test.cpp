@@ -45,11 +45,17 @@ TEST(SetFile, WritesCountLinesAndEntriesExactly)
     EXPECT_EQ(SetFileText({}, {}).size(), 10U);
 }
 
+#ifdef _WIN32
+constexpr char kAccented[] = "/music/caf\xc3\xa9"; // the core's texts are UTF-8 on Windows
+#else
+constexpr char kAccented[] = "/music/caf\xe9"; // bytes that are no UTF-8 stay as they are
+#endif
+
 TEST(SetFile, OddEntriesComeBackUnchangedInOrder)
 {
     const StringList searchDirs
-        = {"/music/a,b", "/music/\"quoted\"", "  /music/blanks  ", "/music/caf\xe9", "", "/music/a,b", "\t/tab"};
-    const StringList excludeDirs = {"/music/caf\xe9", "/music/'single'", "/music/a,b"};
+        = {"/music/a,b", "/music/\"quoted\"", "  /music/blanks  ", kAccented, "", "/music/a,b", "\t/tab"};
+    const StringList excludeDirs = {kAccented, "/music/'single'", "/music/a,b"};
     TempTree tree;
     const std::string path = tree.path("odd set"); // any name, no extension added
     ASSERT_TRUE(SaveSetFile(path, searchDirs, excludeDirs));

@@ -1,7 +1,8 @@
 #include "support/temp_tree.h"
 #include "platform/path_rules.h"
-#include "platform/random_source.h"
+#include "support/unique_name.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,13 +30,22 @@ void setEnv(const std::string& name, const std::optional<std::string>& value)
 #endif
 }
 
+// The file system's path for a path of the tree: UTF-8 on Windows, as the core keeps it (a plain
+// string would be read there byte by byte as Latin-1), the bytes themselves elsewhere.
+fs::path nativePath(const std::string& path)
+{
+#ifdef _WIN32
+    return fs::path(std::u8string(path.begin(), path.end()));
+#else
+    return fs::path(path);
+#endif
+}
+
 } // namespace
 
 TempTree::TempTree()
 {
-    std::ostringstream name;
-    name << "vantoli-test-" << std::hex << platform::FreshSeed();
-    const fs::path root = fs::temp_directory_path() / name.str();
+    const fs::path root = fs::temp_directory_path() / UniqueName("vantoli-test-");
     fs::create_directories(root);
     m_root = root.string();
 }
@@ -51,7 +61,7 @@ TempTree::~TempTree()
         }
     }
     fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(m_root, error);
+    fs::remove_all(nativePath(m_root), error);
 }
 
 std::string TempTree::path(std::string_view relative) const
@@ -69,35 +79,46 @@ std::string TempTree::path(std::string_view relative) const
 std::string TempTree::dir(std::string_view relative) const
 {
     std::string full = path(relative);
-    fs::create_directories(full);
+    fs::create_directories(nativePath(full));
     return full;
 }
 
 std::string TempTree::file(std::string_view relative, std::uint64_t size) const
 {
     std::string full = write(relative, "");
-    fs::resize_file(full, size);
+    fs::resize_file(nativePath(full), size);
     return full;
 }
 
 std::string TempTree::write(std::string_view relative, std::string_view content) const
 {
     std::string full = path(relative);
-    fs::create_directories(fs::path(full).parent_path());
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    fs::create_directories(nativePath(full).parent_path());
+    std::ofstream out(nativePath(full), std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     return full;
 }
 
 std::optional<std::string> ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(nativePath(path), std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::vector<std::string> NamesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
@@ -112,6 +133,18 @@ ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
 ScopedEnv::~ScopedEnv()
 {
     setEnv(m_name, m_old);
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir)
+    : m_old(fs::current_path())
+{
+    fs::current_path(dir);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory()
+{
+    std::error_code error;
+    fs::current_path(m_old, error);
 }
 
 } // namespace vantoli::testing

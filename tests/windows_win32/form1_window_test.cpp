@@ -20,10 +20,15 @@ using vantoli::testing::ReadBytes;
 
 constexpr wchar_t kListNameMessage[] = L"Invalid ListName|Invalid ListName\r\ndo not include path or extension";
 
+// The rows (UTF-8) as the playlist file holds them, in the ANSI code page (1252 under wine): the one
+// letter of the fixture outside ASCII, "\xc3\xa9", is the byte E9 there.
 std::string playlistText(const StringList& rows)
 {
     std::string text;
-    for (const std::string& row : rows) {
+    for (std::string row : rows) {
+        for (std::size_t at = 0; (at = row.find("\xc3\xa9", at)) != std::string::npos;) {
+            row.replace(at, 2, "\xe9");
+        }
         text += row + "\r\n";
     }
     return text;

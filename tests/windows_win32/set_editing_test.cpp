@@ -134,6 +134,30 @@ TEST_F(SetEditing, AddRemoveAndClearEditTheListsFromTheHighlightedEntry)
     EXPECT_TRUE(Rows(control("ExcludeDirList")).empty());
 }
 
+// A list whose rows an edit left as they were keeps its selected row, so that Remove takes out the row
+// the user picked there; a list whose rows changed has none selected.
+TEST_F(SetEditing, AnEditOfOneListKeepsTheSelectionOfTheOther)
+{
+    doubleClick(rowOf(dir2, L"music"));
+    for (const wchar_t* name : {L"Jazz", L"Rock"}) {
+        selectRow(dir2, rowOf(dir2, name));
+        SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
+        SendMessageW(control("AddExcludeDir"), BM_CLICK, 0, 0);
+    }
+    SendMessageW(control("SearchDirList"), LB_SETCURSEL, 0, 0);
+    SendMessageW(control("AddExcludeDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(control("SearchDirList"), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(control("ExcludeDirList"), LB_GETCURSEL, 0, 0), LB_ERR);
+    SendMessageW(control("RemoveDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(Rows(control("SearchDirList")), StringList{fixture.work("music\\Rock")});
+
+    SendMessageW(control("ExcludeDirList"), LB_SETCURSEL, 1, 0);
+    SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(control("SearchDirList"), LB_GETCURSEL, 0, 0), LB_ERR);
+    SendMessageW(control("RemoveExcludeDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(Rows(control("ExcludeDirList")), (StringList{fixture.work("music\\Jazz"), fixture.work("music\\Rock")}));
+}
+
 // Another drive opens at its top (wine's z: is the root of the host's file system, which always
 // opens); the working directory's drive opens at the working directory.
 TEST_F(SetEditing, Drive1OpensTheBrowserOnTheChosenDrive)
@@ -197,13 +221,14 @@ TEST_F(SetEditing, LoadSetAndSaveSetUseTheCommonDialogs)
     EXPECT_EQ(offered, (std::vector<std::wstring>{L"", Widen(saved), Widen(fixture.tree().path("other.vtl"))}));
 }
 
-// A file the ANSI code page cannot name is no file the core could open: as Cancel.
-TEST_F(SetEditing, ADialogAnswerOutsideTheCodePageIsCancel)
+// The dialog's answer is taken whole, also where the ANSI code page has no form for it: the set is
+// saved under that very name. UTF-16 that names no file (a lone surrogate) is as Cancel.
+TEST_F(SetEditing, ADialogAnswerIsTheVeryFileNamedAndOneThatIsNoTextIsCancel)
 {
+    std::wstring answer;
     fileDialog = [&](OPENFILENAMEW& request, SetFileDialog::Kind) {
-        const std::wstring name = Widen(fixture.work()) + L"\\\u65e5\u672c.vtl";
-        name.copy(request.lpstrFile, name.size());
-        request.lpstrFile[name.size()] = L'\0';
+        answer.copy(request.lpstrFile, answer.size());
+        request.lpstrFile[answer.size()] = L'\0';
         return true;
     };
     const auto entries = [this] {
@@ -215,9 +240,23 @@ TEST_F(SetEditing, ADialogAnswerOutsideTheCodePageIsCancel)
         return names;
     };
     const StringList before = entries();
+    answer = Widen(fixture.work()) + L"\\\xd800.vtl";
     SendMessageW(control("SaveSet"), BM_CLICK, 0, 0);
     EXPECT_EQ(entries(), before);
-    EXPECT_EQ(dialogsAsked.size(), 1U);
+
+    answer = Widen(fixture.work()) + L"\\\u65e5\u672c.vtl";
+    SendMessageW(control("SaveSet"), BM_CLICK, 0, 0);
+    StringList after = before;
+    after.push_back("\xe6\x97\xa5\xe6\x9c\xac.vtl");
+    EXPECT_EQ(entries(), after);
+    const HANDLE saved = CreateFileW(answer.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(saved, INVALID_HANDLE_VALUE);
+    char bytes[16] = {};
+    DWORD got = 0;
+    ReadFile(saved, bytes, sizeof bytes, &got, nullptr);
+    CloseHandle(saved);
+    EXPECT_EQ(std::string(bytes, got), " 0 \r\n 0 \r\n");
+    EXPECT_EQ(dialogsAsked.size(), 2U);
 }
 
 // The platform's own save dialog, answered in its file name box: a file that exists is replaced

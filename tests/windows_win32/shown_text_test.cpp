@@ -1,4 +1,4 @@
-// What the Win32 front end shows and reads back: the core's ANSI bytes widened for the controls, the
+// What the Win32 front end shows and reads back: the core's UTF-8 widened for the controls, the
 // user's texts narrowed without look-alike letters, and the drive box's captions.
 #include "drive_box.h"
 #include "wide_text.h"
@@ -12,10 +12,10 @@ namespace vantoli::win32
 namespace
 {
 
-// The tests run in wine's code page 1252 (Western European).
-TEST(ShownText, TheCodePagesLettersGoBothWaysAndOthersNeverBecomeLookAlikes)
+// The core keeps texts in UTF-8: every character goes both ways, whatever the ANSI code page holds,
+// so no name turns into a look-alike one. Only UTF-16 that is no text (a lone surrogate) has no path.
+TEST(ShownText, EveryCharacterGoesBothWaysAndNoneBecomesALookAlike)
 {
-    ASSERT_EQ(GetACP(), 1252U);
     const struct
     {
         const wchar_t* wide;
@@ -23,15 +23,21 @@ TEST(ShownText, TheCodePagesLettersGoBothWaysAndOthersNeverBecomeLookAlikes)
         std::optional<std::string> exactly;
     } cases[] = {
         {L"", "", ""},
-        {L"C:\\Music\\caf\u00e9.mp3", "C:\\Music\\caf\xe9.mp3", "C:\\Music\\caf\xe9.mp3"},
-        {L"\u20ac 5", "\x80 5", "\x80 5"}, // the euro sign, at 0x80 in 1252
-        {L"\u65e5\u672c.mp3", "??.mp3", std::nullopt},
+        {L"C:\\Music\\caf\u00e9.mp3", "C:\\Music\\caf\xc3\xa9.mp3", "C:\\Music\\caf\xc3\xa9.mp3"},
+        {L"\u20ac 5", "\xe2\x82\xac 5", "\xe2\x82\xac 5"},
+        {L"\u65e5\u672c.mp3", "\xe6\x97\xa5\xe6\x9c\xac.mp3", "\xe6\x97\xa5\xe6\x9c\xac.mp3"},
         {L"\u0141\u00f3d\u017a",
-            "?\xf3"
-            "d?",
+            "\xc5\x81\xc3\xb3"
+            "d\xc5\xba",
+            "\xc5\x81\xc3\xb3"
+            "d\xc5\xba"},
+        // Fullwidth letters stay fullwidth: the plain ones would name another file.
+        {L"\uff46ull", "\xef\xbd\x86ull", "\xef\xbd\x86ull"},
+        {L"a\xd800"
+         L"b",
+            "a\xef\xbf\xbd"
+            "b",
             std::nullopt},
-        // Fullwidth letters are not turned into the plain ones, which would name another file.
-        {L"\uff46\uff55\uff4c\uff4c", "????", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.narrowed);
@@ -41,6 +47,7 @@ TEST(ShownText, TheCodePagesLettersGoBothWaysAndOthersNeverBecomeLookAlikes)
             EXPECT_EQ(Widen(*c.exactly), c.wide);
         }
     }
+    EXPECT_EQ(Widen("caf\xe9"), L"caf\ufffd"); // bytes that are no UTF-8 still show
 }
 
 TEST(ShownText, ADriveShowsItsLetterInLowerCaseAndItsLabelInBrackets)

@@ -248,7 +248,7 @@ StringList WindowFixture::makeMusic() const
         m_tree.file("work/music/a.mp3", 1000), m_tree.file("work/music/Rock/b.MP3", 2000),
         m_tree.file("work/music/Rock/70s/c.mp3", 3000), m_tree.file("work/music/Rock/80s/d.Mp3", 4000),
         m_tree.file("work/music/Jazz/e.mp3", 5000), m_tree.file("work/music/Jazz/Bebop/Live/f.mp3", 6000),
-        m_tree.file("work/music/Pop/caf\xe9.mp3", 7000), // the ANSI code page's own letter
+        m_tree.file("work/music/Pop/caf\xc3\xa9.mp3", 7000), // a letter of the ANSI code page outside ASCII
     };
     m_tree.file("work/music/cover.jpg", 100);
     m_tree.dir("work/music/Empty/Deeper");

@@ -16,7 +16,7 @@ namespace vantoli::win32
 
 // Load Set and Save Set: the common open or save dialog with the set files' filters, the second
 // preselected, no overwrite question and no extension added. The chosen path as bytes; nothing on
-// Cancel, and nothing for a path the ANSI code page cannot hold (the core's calls could not open it).
+// Cancel, and nothing for a path that is not valid UTF-16 (no UTF-8 path could name it).
 std::optional<std::string> AskForSetFile(HWND owner, const SetFileDialog& dialog);
 
 // The message box of the list-name rule: the error icon and one OK button.

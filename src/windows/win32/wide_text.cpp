@@ -1,53 +1,39 @@
 #include "wide_text.h"
 
+#include "platform/wide_text.h"
+
 #include <windows.h>
 
 namespace vantoli::win32
 {
 
-namespace
+std::wstring Widen(std::string_view utf8)
 {
-
-std::string narrow(std::wstring_view wide, BOOL* lost)
-{
-    if (wide.empty()) {
-        return {};
+    if (const std::optional<std::wstring> exact = platform::Widen(utf8)) {
+        return *exact;
     }
-    const int length = static_cast<int>(wide.size());
-    const int bytes
-        = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, ansi.data(), bytes, nullptr, lost);
-    return ansi;
-}
-
-} // namespace
-
-std::wstring Widen(std::string_view ansi)
-{
-    if (ansi.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(ansi.size());
-    const int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
+    const int length = static_cast<int>(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), units);
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), units);
     return wide;
 }
 
 std::string Narrow(std::wstring_view wide)
 {
-    return narrow(wide, nullptr);
+    if (std::optional<std::string> exact = platform::Narrow(wide)) {
+        return std::move(*exact);
+    }
+    const int length = static_cast<int>(wide.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
 }
 
 std::optional<std::string> NarrowExactly(std::wstring_view wide)
 {
-    BOOL lost = FALSE;
-    std::string ansi = narrow(wide, &lost);
-    if (lost) {
-        return std::nullopt;
-    }
-    return ansi;
+    return platform::Narrow(wide);
 }
 
 } // namespace vantoli::win32
