@@ -428,6 +428,9 @@ std::optional<UsageError> checkCombination(const PickOptions& options)
     if (options.dialect.kind == PlaylistDialect::Kind::None && !options.copyTo && !options.dryRun) {
         return usage("--playlist none leaves nothing to do without --copy-to or --dry-run");
     }
+    if (options.albums && options.maxPerArtist) {
+        return usage("--max-per-artist cannot go with --albums, which takes whole albums");
+    }
     if (options.albums && options.spreadArtists) {
         return usage("--spread cannot go with --albums, which keeps each album in track order");
     }

@@ -60,6 +60,27 @@ protected:
     testing::ScopedEnv m_temporary{"TMPDIR", m_tree.dir("tmp")};
 };
 
+TEST_F(Transcode, OptionsThatCannotGoTogetherExitWithTwo)
+{
+    const std::string lib = m_tree.dir("lib");
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--search", lib, "--albums", "--max-per-artist", "2"}, "--max-per-artist cannot go with --albums"},
+        {{"--search", lib, "--albums", "--spread", "artist"}, "--spread cannot go with --albums"},
+        {{"--search", lib, "--transcode", "mp3"}, "--transcode goes with --copy-to only"},
+        {{"--search", lib, "--copy-to", lib, "--transcode", "flac"}, "--transcode takes mp3, opus or aac"},
+        {{"--search", lib, "--copy-to", lib, "--transcode", "mp3:1000"}, "--transcode takes mp3, opus or aac"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = pick(m_tree, c.args);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+}
+
 TEST_F(Transcode, EveryFormatLandsAsMp3ThatDecodesWithItsTagsAndWhatCannotDecodeIsLeftOut)
 {
     for (const char* name : {"a.flac", "b.ogg", "c.opus", "d.m4a", "e.wav"}) {
