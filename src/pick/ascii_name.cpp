@@ -345,7 +345,7 @@ constexpr Spelling kSpellings[] = {
 
 std::string_view spellingOf(char32_t c)
 {
-    const auto found = std::lower_bound(std::begin(kSpellings), std::end(kSpellings), c,
+    const auto* const found = std::lower_bound(std::begin(kSpellings), std::end(kSpellings), c,
         [](const Spelling& spelling, char32_t wanted) { return spelling.character < wanted; });
     return found != std::end(kSpellings) && found->character == c ? found->ascii : std::string_view("_");
 }

@@ -11,11 +11,6 @@ namespace vantoli::pick
 namespace
 {
 
-std::string parentOf(const std::string& path)
-{
-    return std::string(platform::ParentOf(path));
-}
-
 // Fills from the fresh candidates, then, while the rule lets the fill go on, from the recent ones.
 std::uint64_t fillFreshFirst(CandidatePool& fresh, CandidatePool& recent, StringList& drawn, const FillRequest& request,
     platform::RandomSource& random, const FileSizer& sizeOf, std::vector<std::uint64_t>& counted)
@@ -48,9 +43,9 @@ DrawnFiles drawAlbums(const CandidatePool& pool, const FillRequest& request, con
     StringList albumOrder;
     for (std::size_t k = 0; k < pool.count(); ++k) {
         const std::string path(pool.item(k));
-        std::vector<std::string>& files = albumFiles[parentOf(path)];
+        std::vector<std::string>& files = albumFiles[std::string(platform::ParentOf(path))];
         if (files.empty()) {
-            albumOrder.push_back(parentOf(path));
+            albumOrder.push_back(std::string(platform::ParentOf(path)));
         }
         files.push_back(path);
     }

@@ -120,4 +120,9 @@ void AppendUtf8(std::u32string_view text, std::string& out)
     }
 }
 
+void Report(std::string_view message)
+{
+    std::fprintf(stderr, "vantoli-pick: %s\n", Printable(message).c_str());
+}
+
 } // namespace vantoli::pick

@@ -17,4 +17,7 @@ void AppendUtf8(std::u32string_view text, std::string& out);
 // no name can move the cursor, set the title or clear the screen.
 std::string Printable(std::string_view bytes);
 
+// Writes "vantoli-pick: " and the message, printable, as a line on standard error.
+void Report(std::string_view message);
+
 } // namespace vantoli::pick

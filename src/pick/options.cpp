@@ -2,6 +2,7 @@
 
 #include "generation/budget.h"
 #include "generation/list_name.h"
+#include "pick/conversion.h"
 #include "pick/name_text.h"
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
@@ -299,6 +300,18 @@ Stop names(PickOptions& options, std::string_view option, std::string_view value
         options.asciiNames, option, value, {std::pair<std::string_view, bool>{"fat", false}, {"ascii", true}});
 }
 
+Stop transcode(PickOptions& options, std::string_view option, std::string_view value)
+{
+    if (!IsConversionTarget(value)) {
+        return usage(std::string(option)
+            + " takes mp3, opus or aac, each with :KBPS or without (mp3:32 to mp3:320, "
+              "opus:6 to opus:256, aac:32 to aac:320), not \""
+            + std::string(value) + "\"");
+    }
+    options.transcode = std::string(value);
+    return std::nullopt;
+}
+
 Stop dryRun(PickOptions& options, std::string_view, std::string_view)
 {
     options.dryRun = true;
@@ -357,6 +370,11 @@ constexpr OptionSpec kOptions[] = {
         "safe for FAT32 and exFAT, and write DIR/NAME.m3u with relative paths; the\n"
         "budget then counts the blocks the copies and the playlist take on DIR",
         false, false, copyTo},
+    {"--transcode", "", "CODEC[:KBPS]", kOutput,
+        "with --copy-to, convert the files not already in CODEC (mp3, opus, aac) at\n"
+        "or below KBPS on the way, with their tags and cover; the budget counts the\n"
+        "converted copies as they land",
+        false, true, transcode},
     {"--playlist", "", "KIND", kOutput, "m3u (default), m3u8 (UTF-8 with #EXTM3U and #EXTINF lines) or none", false,
         false, playlistKind},
     {"--playlist-paths", "", "HOW", kOutput,
@@ -401,11 +419,17 @@ std::optional<UsageError> checkCombination(const PickOptions& options)
     if (options.json && options.outputFile == "-") {
         return usage("--json cannot go with --output -: both would use standard output");
     }
+    if (!options.copyTo && options.transcode) {
+        return usage("--transcode goes with --copy-to only");
+    }
     if (!options.copyTo && (options.perFolder || options.asciiNames)) {
         return usage(std::string(options.perFolder ? "--per-folder" : "--names") + " goes with --copy-to only");
     }
     if (options.dialect.kind == PlaylistDialect::Kind::None && !options.copyTo && !options.dryRun) {
         return usage("--playlist none leaves nothing to do without --copy-to or --dry-run");
+    }
+    if (options.albums && options.maxPerArtist) {
+        return usage("--max-per-artist cannot go with --albums, which takes whole albums");
     }
     if (options.albums && options.spreadArtists) {
         return usage("--spread cannot go with --albums, which keeps each album in track order");
@@ -455,7 +479,7 @@ bool MediaBuilt()
 std::string HelpText()
 {
     std::string text = "Usage: vantoli-pick [OPTION]...\n"
-                       "Build a random playlist of MP3 files that fits a size budget, without a window.\n";
+                       "Build a random playlist of music files that fits a size budget, without a window.\n";
     std::string_view group;
     for (const OptionSpec& spec : kOptions) {
         if (spec.group != group) {

@@ -3,6 +3,7 @@
 #include "generation/budget.h"
 #include "pick/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -53,12 +54,37 @@ void Progress::copying(std::size_t copiedFiles, std::size_t files, std::uint64_t
     if (!due()) {
         return;
     }
-    const double share = bytes == 0 ? 1.0 : static_cast<double>(copiedBytes) / static_cast<double>(bytes);
+    // A total known before converting is an estimate, which the copies may pass.
+    const double share
+        = bytes == 0 ? 1.0 : std::min(1.0, static_cast<double>(copiedBytes) / static_cast<double>(bytes));
     const int filled = static_cast<int>(share * kBarWidth);
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#')
         + std::string(static_cast<std::size_t>(kBarWidth - filled), '-');
     std::fprintf(stderr, "\r\033[Kcopying: %zu of %zu files, %s of %s [%s] %3d%%", copiedFiles, files,
         megabytes(copiedBytes).c_str(), megabytes(bytes).c_str(), bar.c_str(), static_cast<int>(share * 100));
+}
+
+void Progress::converting(std::size_t doneFiles, std::size_t files, std::uint64_t doneBytes, std::uint64_t bytes)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_convertingSince) {
+        m_convertingSince = now;
+    }
+    if (!due()) {
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(now - *m_convertingSince).count();
+    const double rate = seconds > 0 ? static_cast<double>(doneBytes) / seconds : 0;
+    std::string left = "--:--";
+    if (rate > 0 && bytes >= doneBytes) {
+        const auto secondsLeft = static_cast<long>(static_cast<double>(bytes - doneBytes) / rate);
+        char text[32];
+        std::snprintf(text, sizeof text, "%ld:%02ld", secondsLeft / 60, secondsLeft % 60);
+        left = text;
+    }
+    std::fprintf(stderr, "\r\033[Kconverting: %zu of %zu files, %s of %s, %s/s, %s left", doneFiles, files,
+        megabytes(doneBytes).c_str(), megabytes(bytes).c_str(), megabytes(static_cast<std::uint64_t>(rate)).c_str(),
+        left.c_str());
 }
 
 void Progress::finish()

@@ -82,7 +82,10 @@ std::string SummaryJson(const Summary& summary)
             member(file, "source", jsonString(entry.source));
             member(file, "target", jsonString(entry.target));
             member(file, "bytes", std::to_string(entry.bytes));
-            member(file, "action", jsonString(summary.copyTo ? "copy" : "list"));
+            member(file, "action", jsonString(entry.estimated ? "transcode" : summary.copyTo ? "copy" : "list"));
+            if (entry.estimated) {
+                member(file, "estimated", "true");
+            }
             plan += (plan.size() > 1 ? "," : "") + file + "}";
         }
         member(json, "plan", plan + "]");
@@ -94,7 +97,8 @@ std::string PlanText(const Summary& summary)
 {
     std::string text;
     for (const PlanEntry& entry : summary.plan) {
-        text += std::to_string(entry.bytes) + "\t" + Printable(entry.target) + "\t" + Printable(entry.source) + "\n";
+        text += (entry.estimated ? "~" : "") + std::to_string(entry.bytes) + "\t" + Printable(entry.target) + "\t"
+            + Printable(entry.source) + "\n";
     }
     return text;
 }

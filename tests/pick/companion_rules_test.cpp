@@ -49,6 +49,15 @@ TEST(PlaylistDialect, EachDialectGivesItsBytes)
     }
 }
 
+TEST(PlaylistDialect, ALongTagWithANulStaysOnItsLine)
+{
+    const std::string title = std::string(5000, 't') + std::string(1, '\0') + "end";
+    std::vector<std::string> leftOut;
+    EXPECT_EQ(DialectText({{"a.mp3", "A", title, 2.5}},
+                  {Kind::M3u8, PlaylistDialect::Paths::Usual, false, false, false}, leftOut),
+        "#EXTM3U\n#EXTINF:3,A - " + std::string(5000, 't') + " end\na.mp3\n");
+}
+
 TEST(PlaylistDialect, AnM3u8LeavesOutPathsItCannotName)
 {
     const std::vector<PlaylistEntry> entries

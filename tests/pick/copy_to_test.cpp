@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantoli::picktest
@@ -151,8 +153,20 @@ protected:
         m_image = m_tree.file("stick.img", bytes);
         const Outcome made = run(m_tree, {"mkfs.vfat", "-F", "32", m_image});
         ASSERT_EQ(made.status, 0) << made.err;
-        const Outcome mounted = run(m_tree, {"fusefat", "-o", "rw+", m_image, m_stick});
-        ASSERT_EQ(mounted.status, 0) << mounted.err;
+        // In the foreground, so that the unmount can wait for it to have written everything.
+        m_fusefat.emplace(m_tree, std::vector<std::string>{"fusefat", "-f", "-o", "rw+", m_image, m_stick});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        struct stat stick
+        {
+        };
+        struct stat tree
+        {
+        };
+        while (std::chrono::steady_clock::now() < deadline && ::stat(m_stick.c_str(), &stick) == 0
+            && ::stat(m_tree.path("").c_str(), &tree) == 0 && stick.st_dev == tree.st_dev) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(stick.st_dev, tree.st_dev) << "fusefat did not mount the image";
         m_mounted = true;
     }
 
@@ -160,6 +174,8 @@ protected:
     {
         EXPECT_EQ(::umount2(m_stick.c_str(), 0), 0);
         m_mounted = false;
+        EXPECT_EQ(m_fusefat->finish().status, 0);
+        m_fusefat.reset();
         return run(m_tree, {"fsck.fat", "-n", m_image});
     }
 
@@ -200,6 +216,7 @@ protected:
     std::string m_stick;
     std::string m_loopDevice;
     std::string m_image;
+    std::optional<Started> m_fusefat;
     bool m_mounted = false;
 };
 
@@ -410,7 +427,7 @@ TEST_F(CopyTo, OnExfatEveryFormatLandsInNumberedFoldersWithinTheBudgetAndTheHist
         taken.insert(source);
         landed += (sizes[source] + 4095) / 4096 * 4096;
     }
-    EXPECT_EQ(plan.out.size() > 0, true);
+    EXPECT_FALSE(plan.out.empty());
     EXPECT_EQ(lines(plan.out).size(), taken.size()); // the dry run planned as many files
     EXPECT_LE(landed, freeBefore);
     // Best fill: what is left free holds none of the files not taken, besides the last blocks the fill
@@ -506,6 +523,38 @@ TEST_F(CopyTo, ACopyOntoAFileSystemThatFillsUpLeavesNoPartialFile)
     const Outcome outcome
         = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--seed", "4", "--quiet"});
     expectStoppedCopy(outcome, dir, "No space left on device");
+}
+
+TEST_F(CopyTo, AStickThatFillsUpMidConversionKeepsTheCopiesDoneAndNoTemporary)
+{
+#if !VANTOLI_TEST_MEDIA
+    GTEST_SKIP() << "this build has no media libraries";
+#endif
+    // Room for blocks but for few files: the file system runs out of inodes part-way.
+    mountStick("size=4m,nr_inodes=8");
+    const std::string tone = audioFixture(m_tree, "tone.flac", "A");
+    for (int i = 0; i < 12; ++i) {
+        m_tree.write("lib/" + std::to_string(i) + ".flac", tone);
+    }
+    const testing::ScopedEnv temporary("TMPDIR", m_tree.dir("tmp"));
+    const std::string dir = m_stick + "/music";
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", dir, "--name", "car",
+            "--seed", "4", "--quiet"});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(" of 12 files"), std::string::npos) << outcome.err;
+    std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));
+    EXPECT_FALSE(playlist.empty());
+    std::set<std::string> expected(playlist.begin(), playlist.end());
+    expected.insert("car.m3u");
+    EXPECT_EQ(namesIn(dir), expected); // the copies done, whole, and nothing half-written
+    for (const std::string& name : playlist) {
+        const Outcome decoded
+            = run(m_tree, {"ffmpeg", "-v", "error", "-xerror", "-i", dir + "/" + name, "-f", "null", "-"});
+        EXPECT_EQ(decoded.status, 0) << name << decoded.err;
+    }
+    EXPECT_EQ(namesIn(m_tree.path("tmp")), std::set<std::string>{});
 }
 
 TEST_F(CopyTo, ACopyCutShortPartWayLeavesNoPartialFile)

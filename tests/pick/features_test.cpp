@@ -193,7 +193,7 @@ TEST(Features, TheHistoryKeepsARunsFilesApartFromTheLastOnes)
     const auto runOnce = [&tree](const std::vector<std::string>& target, const char* runs) {
         std::vector<std::string> args = {"--search", tree.path("lib"), "--avoid-recent", runs, "--quiet"};
         args.insert(args.end(), target.begin(), target.end());
-        const Outcome outcome = pick(tree, args);
+        Outcome outcome = pick(tree, args);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         return outcome;
     };

@@ -55,6 +55,9 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
         {{"--search", lib, "--name", "\033[31mred"}, "--name"},
         {{"--search", lib, "--name", "del\x7f"}, "--name"},
         {{"--search", lib, "--name", "tab\there"}, "--name"},
+        {{"--search", lib, "--formats", "mp3,midi"}, "--formats"},
+        {{"--search", lib, "--playlist", "pls"}, "--playlist takes m3u or m3u8 or none"},
+        {{"--search", lib, "--avoid-recent", "0"}, "--avoid-recent needs a whole number of 1 or more"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = pick(tree, c.args);
