@@ -322,7 +322,7 @@ constexpr std::string_view kDirectories = "Directories";
 constexpr std::string_view kFilling = "Filling";
 constexpr std::string_view kOutput = "Output";
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionDeclaration kOptions[] = {
     {"--set", "", "FILE", kDirectories, "take the directories to search and to exclude from a set file (.vtl)", false,
         false, setFile},
     {"--search", "", "DIR", kDirectories, "search DIR and everything below it (repeatable, in order)", true, false,
@@ -401,10 +401,10 @@ constexpr OptionSpec kOptions[] = {
     {"--version", "-V", "", kOutput, "show the version and exit", true, false, version},
 };
 
-const OptionSpec* findOption(std::string_view option)
+const OptionDeclaration* findOption(std::string_view option)
 {
     const auto* const found = std::ranges::find_if(
-        kOptions, [option](const OptionSpec& spec) { return spec.name == option || spec.shortName == option; });
+        kOptions, [option](const OptionDeclaration& declared) { return declared.name == option || declared.shortName == option; });
     return found == std::end(kOptions) ? nullptr : &*found;
 }
 
@@ -443,30 +443,30 @@ std::optional<UsageError> checkCombination(const PickOptions& options)
 // The column where an option's help starts, and the spaces that lead to it.
 constexpr std::size_t kHelpColumn = 24;
 
-void appendOptionHelp(std::string& text, const OptionSpec& spec)
+void appendOptionHelp(std::string& text, const OptionDeclaration& declared)
 {
-    std::string head = spec.shortName.empty() ? "      " : "  " + std::string(spec.shortName) + ", ";
-    head += spec.name;
-    if (!spec.argument.empty()) {
-        head.append(" ").append(spec.argument);
+    std::string head = declared.shortName.empty() ? "      " : "  " + std::string(declared.shortName) + ", ";
+    head += declared.name;
+    if (!declared.argument.empty()) {
+        head.append(" ").append(declared.argument);
     }
     // A head too long for its column gets a line of its own.
     text += head;
     text += head.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - head.size(), ' ')
                                            : "\n" + std::string(kHelpColumn, ' ');
-    for (std::size_t from = 0; from < spec.help.size();) {
-        const std::size_t end = std::min(spec.help.find('\n', from), spec.help.size());
+    for (std::size_t from = 0; from < declared.help.size();) {
+        const std::size_t end = std::min(declared.help.find('\n', from), declared.help.size());
         if (from > 0) {
             text += std::string(kHelpColumn, ' ');
         }
-        text.append(spec.help.substr(from, end - from)).append("\n");
+        text.append(declared.help.substr(from, end - from)).append("\n");
         from = end + 1;
     }
 }
 
 } // namespace
 
-std::span<const OptionSpec> OptionTable()
+std::span<const OptionDeclaration> OptionTable()
 {
     return kOptions;
 }
@@ -481,12 +481,12 @@ std::string HelpText()
     std::string text = "Usage: vantoli-pick [OPTION]...\n"
                        "Build a random playlist of music files that fits a size budget, without a window.\n";
     std::string_view group;
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.group != group) {
-            group = spec.group;
+    for (const OptionDeclaration& declared : kOptions) {
+        if (declared.group != group) {
+            group = declared.group;
             text.append("\n").append(group).append(":\n");
         }
-        appendOptionHelp(text, spec);
+        appendOptionHelp(text, declared);
     }
     return text
         + "\nExit status: 0 on success, 1 when a set file cannot be read, the playlist cannot be written or a\n"
@@ -506,27 +506,27 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, bool withMedia
             option = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        const OptionSpec* spec = findOption(option);
-        if (spec == nullptr) {
+        const OptionDeclaration* declared = findOption(option);
+        if (declared == nullptr) {
             return usage(argument.starts_with("-") ? "unknown option " + std::string(option)
                                                    : "unexpected argument \"" + std::string(argument) + "\"");
         }
-        if (spec->argument.empty() && value) {
+        if (declared->argument.empty() && value) {
             return usage(std::string(option) + " takes no value");
         }
-        if (!spec->argument.empty() && !value) {
+        if (!declared->argument.empty() && !value) {
             if (i + 1 >= argc) {
                 return usage(std::string(option) + " needs a value");
             }
             value = argv[++i];
         }
-        if (!given.insert(spec->name).second && !spec->repeatable) {
+        if (!given.insert(declared->name).second && !declared->repeatable) {
             return usage(std::string(option) + " given twice");
         }
-        if (spec->needsMedia && !withMedia) {
+        if (declared->needsMedia && !withMedia) {
             return usage(std::string(option) + " is Linux-only: this build has no media libraries");
         }
-        if (Stop stop = spec->effect(options, option, value.value_or(""))) {
+        if (Stop stop = declared->effect(options, option, value.value_or(""))) {
             return *stop;
         }
     }

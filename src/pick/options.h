@@ -65,7 +65,7 @@ using OptionEffect
 
 // One option of the command line, declared once: the parser, --help and the manual page's check
 // all read it from OptionTable().
-struct OptionSpec
+struct OptionDeclaration
 {
     std::string_view name; // "--size"
     std::string_view shortName; // "-q", or empty
@@ -77,7 +77,7 @@ struct OptionSpec
     OptionEffect effect = nullptr;
 };
 
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionDeclaration> OptionTable();
 
 // Whether this build has the media libraries.
 bool MediaBuilt();

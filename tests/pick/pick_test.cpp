@@ -328,10 +328,10 @@ TEST(Pick, TheManualPageHasTheOptionsAndVersionOfTheProgram)
     helpOptions = helpOptions.substr(0, helpOptions.find("Exit status:"));
     // The options the parser takes are those the help and the page describe, and no others.
     std::set<std::string> declared;
-    for (const pick::OptionSpec& spec : pick::OptionTable()) {
-        declared.insert(std::string(spec.name));
-        if (!spec.shortName.empty()) {
-            declared.insert(std::string(spec.shortName));
+    for (const pick::OptionDeclaration& option : pick::OptionTable()) {
+        declared.insert(std::string(option.name));
+        if (!option.shortName.empty()) {
+            declared.insert(std::string(option.shortName));
         }
     }
     EXPECT_EQ(optionsNamed(options), declared);

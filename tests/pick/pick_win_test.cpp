@@ -136,18 +136,18 @@ TEST(PickWin, OptionsThatNeedTheMediaLibrariesAreLinuxOnly)
     TempTree tree;
     const std::string lib = tree.dir("lib");
     std::size_t refused = 0;
-    for (const pick::OptionSpec& spec : pick::OptionTable()) {
-        if (!spec.needsMedia) {
+    for (const pick::OptionDeclaration& declared : pick::OptionTable()) {
+        if (!declared.needsMedia) {
             continue;
         }
-        std::vector<std::string> args = {"--search", lib, std::string(spec.name)};
-        if (!spec.argument.empty()) {
-            args.push_back(spec.name == "--spread" ? "artist" : "2");
+        std::vector<std::string> args = {"--search", lib, std::string(declared.name)};
+        if (!declared.argument.empty()) {
+            args.push_back(declared.name == "--spread" ? "artist" : "2");
         }
         const Outcome outcome = pick(tree, args);
-        EXPECT_EQ(outcome.status, 2) << spec.name;
+        EXPECT_EQ(outcome.status, 2) << declared.name;
         EXPECT_EQ(outcome.err,
-            "vantoli-pick: " + std::string(spec.name)
+            "vantoli-pick: " + std::string(declared.name)
                 + " is Linux-only: this build has no media "
                   "libraries (see --help)\r\n");
         ++refused;
