@@ -1,4 +1,4 @@
-#include "faults/child_process.h"
+#include "support/child_process.h"
 #include "media/transcode.h"
 #include "media_fixtures.h"
 

@@ -1,4 +1,5 @@
 #include "run_pick.h"
+#include "support/mount_namespace.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,10 @@ protected:
         if (::geteuid() != 0) {
             GTEST_SKIP() << "mounting a file system needs root (CI runs as root)";
         }
+        // The sticks are mounted where only this program and its children see them, so that a crash
+        // leaves no mount behind on the machine.
+        std::string why;
+        ASSERT_TRUE(vantoli::testing::EnterOwnMountNamespace(why)) << why;
     }
 
     void TearDown() override

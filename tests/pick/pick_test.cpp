@@ -1,4 +1,4 @@
-#include "faults/child_process.h"
+#include "support/child_process.h"
 #include "pick/options.h"
 #include "run_pick.h"
 
