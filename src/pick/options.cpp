@@ -403,8 +403,9 @@ constexpr OptionDeclaration kOptions[] = {
 
 const OptionDeclaration* findOption(std::string_view option)
 {
-    const auto* const found = std::ranges::find_if(
-        kOptions, [option](const OptionDeclaration& declared) { return declared.name == option || declared.shortName == option; });
+    const auto* const found = std::ranges::find_if(kOptions, [option](const OptionDeclaration& declared) {
+        return declared.name == option || declared.shortName == option;
+    });
     return found == std::end(kOptions) ? nullptr : &*found;
 }
 

@@ -1,6 +1,6 @@
-#include "support/child_process.h"
 #include "media/transcode.h"
 #include "media_fixtures.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 

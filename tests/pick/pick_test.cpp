@@ -1,6 +1,6 @@
-#include "support/child_process.h"
 #include "pick/options.h"
 #include "run_pick.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
