@@ -38,11 +38,12 @@ std::string SessionPathAtStart()
 }
 
 Form1Rules::Form1Rules(FrontEnd& frontEnd, std::string sessionPath, std::unique_ptr<platform::RandomSource> random,
-    ListerFactory makeLister)
+    ListerFactory makeLister, PumpClock clock)
     : m_frontEnd(frontEnd)
     , m_sessionPath(std::move(sessionPath))
     , m_random(std::move(random))
     , m_makeLister(std::move(makeLister))
+    , m_clock(std::move(clock))
 { }
 
 Form1Rules::Form1Rules(FrontEnd& frontEnd, std::string sessionPath)
@@ -149,9 +150,8 @@ std::optional<std::string> Form1Rules::RandomPick()
     bool finished = false;
     {
         const std::unique_ptr<platform::DirLister> lister = m_makeLister(run.excludeDirs);
-        SpinnerObserver spinner(
-            m_statusStep, hooks.setCaption, [this] { return m_frontEnd.pumpEvents() && !m_closing; });
-        finished = vantoli::RandomPick(run, spinner, hooks, *m_random, *lister);
+        WalkPump pump(m_frontEnd, m_statusStep, m_clock, m_closing);
+        finished = vantoli::RandomPick(run, pump, hooks, *m_random, *lister);
     }
     m_walking = false;
     if (!finished) {
