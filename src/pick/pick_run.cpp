@@ -3,6 +3,7 @@
 #include "generation/budget.h"
 #include "generation/candidate_pool.h"
 #include "generation/dir_walk.h"
+#include "generation/file_lengths.h"
 #include "generation/list_name.h"
 #include "generation/playlist_file.h"
 #include "generation/random_pick.h"
@@ -286,7 +287,8 @@ int RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     summary.seed = options.seed.value_or(platform::FreshSeed());
     summary.fillRule = options.fillRule;
     summary.copyTo = options.copyTo;
-    FileSizer sizeOf = platform::ReadableFileLength;
+    ReadAheadSizer readableLength(pool, platform::ReadableFileLength);
+    FileSizer sizeOf = std::ref(readableLength);
     double budgetBytes = options.budgetMegabytes.value_or(kDefaultBudgetMegabytes) * kBytesPerMegabyte;
     double fillBytes = budgetBytes;
     if (copy) {
@@ -296,8 +298,8 @@ int RunPick(const PickOptions& options, const std::atomic<bool>& stop)
         // the playlist and of the folder are kept aside.
         fillBytes = std::max(0.0, budgetBytes - 2.0 * static_cast<double>(copy->space.blockSize));
         copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + pool.count());
-        sizeOf = [&copy](const std::string& path) -> std::optional<std::uint64_t> {
-            const std::optional<std::uint64_t> length = platform::ReadableFileLength(path);
+        sizeOf = [&copy, &readableLength](const std::string& path) -> std::optional<std::uint64_t> {
+            const std::optional<std::uint64_t> length = readableLength(path);
             if (!length) {
                 return std::nullopt;
             }

@@ -1,4 +1,5 @@
 #include "windows/form1_rules.h"
+#include "generation/file_lengths.h"
 #include "generation/list_name.h"
 #include "generation/playlist_file.h"
 #include "generation/walk_lister.h"
@@ -144,7 +145,8 @@ std::optional<std::string> Form1Rules::RandomPick()
     PickHooks hooks;
     hooks.setCaption = [this](std::string_view caption) { m_frontEnd.showPickEmCaption(caption); };
     hooks.budgetText = [this] { return m_frontEnd.budgetText(); };
-    hooks.sizeOf = platform::ReadableFileLength;
+    ReadAheadSizer readableLength(run.pool, platform::ReadableFileLength);
+    hooks.sizeOf = std::ref(readableLength);
 
     m_walking = true;
     bool finished = false;
