@@ -1,5 +1,7 @@
 #include "generation/file_lengths.h"
 #include "generation/read_ahead_lister.h"
+#include "platform/thread_files.h"
+#include "platform/usable_cores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +10,14 @@
 
 namespace vantoli
 {
+
+unsigned SizingThreads()
+{
+    // Each opens and closes its files in a table of its own, so that more threads keep gaining where
+    // listing stops at the kernel's directory locks; one on two cores, as for listing.
+    const unsigned cores = platform::UsableCores();
+    return cores <= 2 ? 1 : cores;
+}
 
 std::vector<std::optional<std::uint64_t>> ReadFileLengths(
     const std::vector<std::string_view>& paths, const FileSizer& sizeOf, unsigned threads)
@@ -29,7 +39,10 @@ std::vector<std::optional<std::uint64_t>> ReadFileLengths(
     const std::size_t wanted = std::min<std::size_t>(std::max(threads, 1U) - 1, paths.size() / kBatch);
     for (std::size_t i = 0; i < wanted; ++i) {
         try {
-            workers.emplace_back(work);
+            workers.emplace_back([&work] {
+                platform::OwnOpenFileTable();
+                work();
+            });
         } catch (const std::system_error&) {
             break; // fewer threads: the caller reads what nobody else does
         }
@@ -48,7 +61,7 @@ ReadAheadSizer::ReadAheadSizer(const CandidatePool& pool, FileSizer sizeOf, unsi
 { }
 
 ReadAheadSizer::ReadAheadSizer(const CandidatePool& pool, FileSizer sizeOf)
-    : ReadAheadSizer(pool, std::move(sizeOf), ListingThreads())
+    : ReadAheadSizer(pool, std::move(sizeOf), SizingThreads())
 { }
 
 std::optional<std::uint64_t> ReadAheadSizer::operator()(const std::string& path)

@@ -74,7 +74,7 @@ class ReadAheadSizing : public ::testing::TestWithParam<ReadAheadCase>
 };
 
 // Draws from the front of the pool (its order is no matter here) as a fill does: one file sized per
-// draw until a sixteenth of the pool (at least 64) is drawn; then the rest at once, and no more.
+// draw until a 64th of the pool (at least 64 files) is drawn; then the rest at once, and no more.
 TEST_P(ReadAheadSizing, SizesEachDrawAloneUntilAShareOfThePoolIsDrawnThenTheRestTogether)
 {
     const ReadAheadCase& c = GetParam();
@@ -95,15 +95,16 @@ TEST_P(ReadAheadSizing, SizesEachDrawAloneUntilAShareOfThePoolIsDrawnThenTheRest
 }
 
 INSTANTIATE_TEST_SUITE_P(Pools, ReadAheadSizing,
-    ::testing::Values(ReadAheadCase{4, 3200, 199, 199}, ReadAheadCase{4, 3200, 200, 3200},
-        ReadAheadCase{4, 3200, 3200, 3200}, ReadAheadCase{4, 100, 63, 63}, ReadAheadCase{4, 100, 64, 100},
-        ReadAheadCase{4, 100, 100, 100}, ReadAheadCase{1, 3200, 3200, 3200}, ReadAheadCase{1, 3200, 1000, 1000}));
+    ::testing::Values(ReadAheadCase{4, 12800, 199, 199}, ReadAheadCase{4, 12800, 200, 12800},
+        ReadAheadCase{4, 12800, 12800, 12800}, ReadAheadCase{4, 3200, 63, 63}, ReadAheadCase{4, 3200, 64, 3200},
+        ReadAheadCase{4, 100, 63, 63}, ReadAheadCase{4, 100, 64, 100}, ReadAheadCase{4, 100, 100, 100},
+        ReadAheadCase{1, 3200, 3200, 3200}, ReadAheadCase{1, 3200, 1000, 1000}));
 
 // Read ahead or one by one, a fill of the same pool with the same seed gives the same playlist: for a
-// budget of about 80 files, of about 1600 (read ahead) and of every file.
+// budget of about 40 files, of about 1600 (read ahead) and of every file.
 TEST(ReadAheadSizer, AFillGivesThePlaylistOfSizingEachDrawAlone)
 {
-    for (const double budget : {1e-3, 0.02, 1e9}) {
+    for (const double budget : {5e-4, 0.02, 1e9}) {
         CandidatePool alonePool = PoolOf(4000);
         CandidatePool aheadPool = PoolOf(4000);
         CountingSizer alone;
