@@ -10,15 +10,6 @@ namespace vantoli::platform
 namespace
 {
 
-// Whether `path` is `dir` or lies below it; `dir` may end in a separator (a root).
-bool liesIn(std::string_view path, std::string_view dir)
-{
-    if (path.substr(0, dir.size()) != dir) {
-        return false;
-    }
-    return path.size() == dir.size() || dir.back() == kPathSeparator || path[dir.size()] == kPathSeparator;
-}
-
 bool isMemoryFileSystem(const std::string& fsType)
 {
     return fsType == "tmpfs" || fsType == "ramfs" || fsType == "squashfs";
@@ -28,11 +19,11 @@ bool isSystemTree(std::string_view mountPoint)
 {
     static constexpr std::array<std::string_view, 8> kSystemTrees
         = {"/proc", "/sys", "/dev", "/run", "/boot", "/snap", "/var/lib/docker", "/var/lib/containers"};
-    if (liesIn(mountPoint, "/run/media")) {
+    if (IsOrLiesBelow(mountPoint, "/run/media")) {
         return false; // where removable media are mounted for the user
     }
     return std::any_of(kSystemTrees.begin(), kSystemTrees.end(),
-        [mountPoint](std::string_view tree) { return liesIn(mountPoint, tree); });
+        [mountPoint](std::string_view tree) { return IsOrLiesBelow(mountPoint, tree); });
 }
 
 } // namespace
@@ -62,7 +53,7 @@ std::string DriveOf(std::string_view path, const StringList& drives)
 {
     std::string best;
     for (const std::string& drive : drives) {
-        if (drive.size() > best.size() && liesIn(path, drive)) {
+        if (drive.size() > best.size() && IsOrLiesBelow(path, drive)) {
             best = drive;
         }
     }

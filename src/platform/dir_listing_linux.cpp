@@ -24,11 +24,6 @@ namespace
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
-bool isBelow(const std::string& path, const std::string& dir)
-{
-    return path.size() > dir.size() && path[dir.size()] == '/' && path.compare(0, dir.size(), dir) == 0;
-}
-
 } // namespace
 
 struct SystemDirLister::State
@@ -89,7 +84,7 @@ struct SystemDirLister::State
         if (prefix.find('\0') != std::string::npos) {
             return -1;
         }
-        while (!held.empty() && !isBelow(prefix, held.back().prefix)) {
+        while (!held.empty() && !LiesBelow(prefix, held.back().prefix, PathStyle::Posix)) {
             drop();
         }
         // A path too long to be opened whole stays unopened: what is listed must not depend on

@@ -1,4 +1,5 @@
 #include "platform/full_path.h"
+#include "platform/path_rules.h"
 
 #include <unistd.h>
 
@@ -19,14 +20,11 @@ std::string FullPath(const std::string& entry)
     if (entry.empty() || entry.front() == '/') {
         return entry;
     }
-    std::string full = WorkingDirectory();
-    if (full.empty()) {
+    const std::string current = WorkingDirectory();
+    if (current.empty()) {
         return entry; // no working directory: the entry names nothing the walk can open
     }
-    if (full.back() != '/') {
-        full.push_back('/');
-    }
-    return full + entry;
+    return JoinPath(current, entry, PathStyle::Posix);
 }
 
 } // namespace vantoli::platform

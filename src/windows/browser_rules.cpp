@@ -27,8 +27,7 @@ void OpenBrowserOnDrive(const OpenInBrowser& open, const std::string& drive, con
 
 std::string ShownName(const std::string& dir, bool isRoot)
 {
-    const std::size_t separator = dir.rfind(platform::kPathSeparator);
-    return isRoot || separator == std::string::npos ? dir : dir.substr(separator + 1);
+    return isRoot ? dir : std::string(platform::BaseName(dir));
 }
 
 } // namespace vantoli

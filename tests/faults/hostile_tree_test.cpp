@@ -1,10 +1,11 @@
 // Trees that a walk must survive: links in cycles, fan-outs and to nowhere, special files named like
 // music, directories it may not read, and a tree that changes while the walk lets window events run.
 // Each holds for a walk that lists on its own thread and for one that reads listings ahead on workers.
-#include "faults/child_process.h"
 #include "faults/pick_fixture.h"
 #include "generation/dir_walk.h"
 #include "generation/walk_lister.h"
+#include "support/child_process.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -100,6 +102,22 @@ protected:
 INSTANTIATE_TEST_SUITE_P(ListingThreads, HostileTree, ::testing::Values(1U, 2U, 8U),
     [](const ::testing::TestParamInfo<unsigned>& param) { return std::to_string(param.param) + "threads"; });
 
+// A pick of everything under `top` in a child, which a hang or a crash cannot take the test program
+// down with; `check` adds to the failures what the outcome gets wrong. The child's report comes back.
+std::string pickInChild(const std::string& top, unsigned threads,
+    const std::function<void(const testing::PickOutcome&, std::string& failures)>& check, std::chrono::seconds limit)
+{
+    return RunInChild(
+        [&] {
+            std::string failures;
+            const testing::PickOutcome outcome = RunPick({top}, kEverything, {}, {}, {}, threads);
+            Check(failures, outcome.completed, "the walk did not complete");
+            check(outcome, failures);
+            return failures;
+        },
+        limit);
+}
+
 void makeSocket(const std::string& path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -130,18 +148,15 @@ TEST_P(HostileTree, OnlyOrdinaryFilesAndLinksToThemReachThePlaylist)
     }
 
     // Opening the FIFO to read it would block forever: the child's time limit turns that into a failure.
-    std::string report = RunInChild(
-        [this, &tree] {
-            std::string failures;
-            const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything, {}, {}, {}, threads());
-            Check(failures, outcome.completed, "the walk did not complete");
+    std::string report = pickInChild(
+        tree.path("m"), threads(),
+        [&tree](const testing::PickOutcome& outcome, std::string& failures) {
             Check(failures,
                 Sorted(outcome.playlist)
                     == StringList{tree.path("m/a/song.mp3"), tree.path("m/dir.mp3/inner.mp3"),
                         tree.path("m/linked.mp3")},
                 "the playlist holds something other than the two ordinary files and the link to one");
             Check(failures, outcome.total == 40, "the total is not 10 + 20 + 10 bytes");
-            return failures;
         },
         std::chrono::seconds(30));
     EXPECT_EQ(report, "");
@@ -163,11 +178,9 @@ TEST_P(HostileTree, ALinkFanOutIsWalkedOnceThroughAndEndsInTime)
             }
         }
     }
-    std::string report = RunInChild(
-        [this, &tree] {
-            std::string failures;
-            const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything, {}, {}, {}, threads());
-            Check(failures, outcome.completed, "the walk did not complete");
+    std::string report = pickInChild(
+        tree.path("m"), threads(),
+        [](const testing::PickOutcome& outcome, std::string& failures) {
             std::set<std::string> names;
             for (const std::string& entry : outcome.playlist) {
                 names.insert(fs::path(entry).filename().string());
@@ -177,7 +190,6 @@ TEST_P(HostileTree, ALinkFanOutIsWalkedOnceThroughAndEndsInTime)
             // m, each directory under it, and each link met once: a step each, the links not followed further.
             Check(failures, outcome.spinnerSteps == 1 + kDepth + 2 * (kDepth - 1),
                 "the spinner did not step once for each directory and link reached");
-            return failures;
         },
         std::chrono::seconds(60));
     EXPECT_EQ(report, "");
@@ -284,14 +296,11 @@ TEST_P(HostileTree, ATreeDeeperThanTheLongestPathEndsWhereItsPathsCanNoLongerBeO
         }
     }
     ASSERT_LT(reachable.size(), chain.files().size());
-    std::string report = RunInChild(
-        [this, &tree, &reachable] {
-            std::string failures;
-            const testing::PickOutcome outcome = RunPick({tree.path("m")}, kEverything, {}, {}, {}, threads());
-            Check(failures, outcome.completed, "the walk did not complete");
+    std::string report = pickInChild(
+        tree.path("m"), threads(),
+        [&reachable](const testing::PickOutcome& outcome, std::string& failures) {
             Check(failures, Sorted(outcome.playlist) == Sorted(reachable),
                 "the playlist is not exactly the files whose paths can be opened");
-            return failures;
         },
         std::chrono::seconds(30));
     EXPECT_EQ(report, "");

@@ -3,6 +3,8 @@
 #include "faults/pick_fixture.h"
 #include "faults/set_round_trip.h"
 #include "generation/playlist_file.h"
+#include "support/fake_desktop.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,6 @@ namespace
 
 using testing::ReadBytes;
 using testing::RunPick;
-using testing::ScopedEnv;
 using testing::Sorted;
 using testing::TempTree;
 
@@ -28,8 +29,7 @@ constexpr std::size_t kPerAlbum = 1'000;
 TEST(LargeLibrary, EveryFileOfAHundredThousandIsDrawn)
 {
     TempTree tree;
-    ScopedEnv home("HOME", tree.path("home"));
-    ScopedEnv config("XDG_CONFIG_HOME", tree.path("config"));
+    const testing::FakeDesktop desktop(tree);
     StringList expected;
     for (std::size_t i = 0; i < kFiles; ++i) {
         const std::string dir = i < kCrowded ? "crowded" : "album " + std::to_string(i / kPerAlbum);
@@ -43,7 +43,7 @@ TEST(LargeLibrary, EveryFileOfAHundredThousandIsDrawn)
     EXPECT_EQ(outcome.total, 0U);
 
     ASSERT_TRUE(WritePlayList(outcome.playlist, "all"));
-    const auto bytes = ReadBytes(tree.path("home/Desktop/all.m3u"));
+    const auto bytes = ReadBytes(desktop.playlist("all"));
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n')), kFiles);
 }

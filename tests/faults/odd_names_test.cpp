@@ -4,7 +4,9 @@
 #include "faults/pick_fixture.h"
 #include "faults/set_round_trip.h"
 #include "generation/playlist_file.h"
+#include "support/fake_desktop.h"
 #include "support/playlist_lines.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@ namespace
 using testing::PlaylistLines;
 using testing::ReadBytes;
 using testing::RunPick;
-using testing::ScopedEnv;
 using testing::Sorted;
 using testing::TempTree;
 
@@ -54,8 +55,7 @@ std::string repeat(char c, std::size_t count)
 TEST(OddNames, ReachThePlaylistFileByteForByteUnlessTheyHoldALineEnd)
 {
     TempTree tree;
-    ScopedEnv home("HOME", tree.path("home"));
-    ScopedEnv config("XDG_CONFIG_HOME", tree.path("config"));
+    const testing::FakeDesktop desktop(tree);
     StringList expected;
     auto keep = [&](const std::string& relative) {
         tree.file(relative, 1);
@@ -78,7 +78,7 @@ TEST(OddNames, ReachThePlaylistFileByteForByteUnlessTheyHoldALineEnd)
 
     // Read back line by line: the drawn order, and the fixture's own names.
     ASSERT_TRUE(WritePlayList(outcome.playlist, "odd"));
-    const auto bytes = ReadBytes(tree.path("home/Desktop/odd.m3u"));
+    const auto bytes = ReadBytes(desktop.playlist("odd"));
     ASSERT_TRUE(bytes.has_value());
     const std::optional<StringList> lines = PlaylistLines(*bytes);
     ASSERT_TRUE(lines.has_value());

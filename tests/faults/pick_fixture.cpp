@@ -4,8 +4,6 @@
 #include "platform/file_info.h"
 #include "platform/random_source.h"
 
-#include <algorithm>
-
 namespace vantoli::testing
 {
 
@@ -39,12 +37,6 @@ PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText,
     outcome.playlist = std::move(run.playlist);
     outcome.total = run.total;
     return outcome;
-}
-
-StringList Sorted(StringList entries)
-{
-    std::sort(entries.begin(), entries.end());
-    return entries;
 }
 
 } // namespace vantoli::testing

@@ -27,7 +27,4 @@ PickOutcome RunPick(const StringList& searchDirs, const std::string& budgetText,
     std::function<void()> beforeFill = {}, const StringList& excludeDirs = {},
     unsigned listingThreads = ListingThreads());
 
-// The playlist's entries in byte order, for comparing without regard to the draw order.
-StringList Sorted(StringList entries);
-
 } // namespace vantoli::testing

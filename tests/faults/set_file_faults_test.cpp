@@ -1,9 +1,9 @@
 // Set files that were damaged, truncated or never were set files, loaded from disk: the reader must
 // neither crash nor hold more memory than a small multiple of the file, whatever a count line says.
 #include "faults/allocation_meter.h"
-#include "faults/child_process.h"
 #include "faults/set_round_trip.h"
 #include "sets/set_file.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +278,7 @@ TEST(SetFileFaults, ASessionFileThatIsALinkStaysALinkAndItsTargetGetsTheSet)
         // Nothing but the target changed: no temporary file is left in either folder.
         std::size_t entries = 0;
         for (const char* dir : {"cwd", "elsewhere"}) {
-            entries += static_cast<std::size_t>(std::distance(fs::directory_iterator(tree.path(dir)), {}));
+            entries += testing::NamesIn(tree.path(dir)).size();
         }
         EXPECT_EQ(entries, c.targetExists ? 4U : 5U);
     }

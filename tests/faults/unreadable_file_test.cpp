@@ -1,9 +1,10 @@
 // A drawn file that this user cannot open for reading: the fill leaves it out and goes on, so that a
 // playlist never lists a file that cannot be played. Root reads everything: the checks run in a
 // child dropped to nobody.
-#include "faults/child_process.h"
 #include "faults/pick_fixture.h"
 #include "platform/file_info.h"
+#include "support/child_process.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>

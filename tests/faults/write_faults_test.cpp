@@ -1,10 +1,12 @@
 // Writing the playlist and the set files where writing goes wrong: a Desktop folder that is missing,
 // is a file, is read-only or is full. Nothing of the user's may be lost: a write that cannot be made
 // whole leaves the previous file as it was, and no temporary file behind.
-#include "faults/child_process.h"
 #include "generation/playlist_file.h"
 #include "platform/whole_file.h"
 #include "sets/set_file.h"
+#include "support/child_process.h"
+#include "support/fake_desktop.h"
+#include "support/mount_namespace.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -22,9 +25,10 @@ namespace
 {
 
 using testing::Check;
+using testing::FakeDesktop;
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::RunInChild;
-using testing::ScopedEnv;
 using testing::TempTree;
 
 const StringList kOldPlaylist = {"/music/old.mp3"};
@@ -32,27 +36,24 @@ const std::string kOldPlaylistText = "/music/old.mp3\r\n";
 const StringList kNewPlaylist = {"/music/new one.mp3", "/music/new two.mp3"};
 const std::string kNewPlaylistText = "/music/new one.mp3\r\n/music/new two.mp3\r\n";
 
-// The names in a folder, hidden ones (a left temporary file) included.
-std::vector<std::string> namesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+constexpr std::size_t kSmallDesktopBytes = 256 * 1024;
 
-// Points the current user's Desktop folder at <tree>/home/Desktop.
-struct FakeDesktop
+// In a child, the Desktop folder a tmpfs of kSmallDesktopBytes in a mount namespace of the child's
+// own, holding the playlist and the session file that an earlier save left; then `body`, given the
+// Desktop and the session file. What failed comes back.
+std::string onASmallDesktop(const std::function<std::string(const FakeDesktop& desktop, const std::string& set)>& body)
 {
     TempTree tree;
-    ScopedEnv home{"HOME", tree.path("home")};
-    ScopedEnv config{"XDG_CONFIG_HOME", tree.path("config")};
-    std::string folder = tree.path("home/Desktop");
-    std::string playlist = folder + "/vantoli.m3u";
-};
+    const FakeDesktop desktop(tree);
+    tree.dir("home/Desktop");
+    const std::string set = desktop.folder() + "/session.vtl";
+    return testing::RunInOwnTmpfs(desktop.folder(), kSmallDesktopBytes, [&] {
+        std::string failures;
+        Check(failures, WritePlayList(kOldPlaylist, "vantoli"), "the old playlist could not be written");
+        Check(failures, SaveSetFile(set, {"/old"}, {}), "the old set could not be written");
+        return failures + body(desktop, set);
+    });
+}
 
 TEST(WriteFaults, TheDesktopFolderInEveryStateItCanBeIn)
 {
@@ -64,48 +65,52 @@ TEST(WriteFaults, TheDesktopFolderInEveryStateItCanBeIn)
     const struct
     {
         const char* name;
-        std::function<void(FakeDesktop&)> prepare;
+        std::function<void(const TempTree&, const FakeDesktop&)> prepare;
         Expect expect;
     } cases[] = {
-        {"missing, with its parent", [](FakeDesktop&) {}, Expect::Written},
+        {"missing, with its parent", [](const TempTree&, const FakeDesktop&) {}, Expect::Written},
         {"an ordinary folder with an old playlist",
-            [](FakeDesktop& d) { d.tree.write("home/Desktop/vantoli.m3u", kOldPlaylistText); }, Expect::Written},
+            [](const TempTree& tree, const FakeDesktop&) { tree.write("home/Desktop/vantoli.m3u", kOldPlaylistText); },
+            Expect::Written},
         {"a link to a folder elsewhere",
-            [](FakeDesktop& d) {
-                d.tree.dir("home");
-                d.tree.dir("real desktop");
-                fs::create_directory_symlink(d.tree.path("real desktop"), d.folder);
+            [](const TempTree& tree, const FakeDesktop& d) {
+                tree.dir("home");
+                tree.dir("real desktop");
+                fs::create_directory_symlink(tree.path("real desktop"), d.folder());
             },
             Expect::Written},
-        {"a file where the folder should be", [](FakeDesktop& d) { d.tree.write("home/Desktop", "a file"); },
+        {"a file where the folder should be",
+            [](const TempTree& tree, const FakeDesktop&) { tree.write("home/Desktop", "a file"); },
             Expect::NothingWritten},
         {"a link to nowhere where the folder should be",
-            [](FakeDesktop& d) {
-                d.tree.dir("home");
-                fs::create_directory_symlink(d.tree.path("gone"), d.folder);
+            [](const TempTree& tree, const FakeDesktop& d) {
+                tree.dir("home");
+                fs::create_directory_symlink(tree.path("gone"), d.folder());
             },
             Expect::NothingWritten},
         {"a FIFO where the folder should be",
-            [](FakeDesktop& d) {
-                d.tree.dir("home");
-                ASSERT_EQ(::mkfifo(d.folder.c_str(), 0644), 0);
+            [](const TempTree& tree, const FakeDesktop& d) {
+                tree.dir("home");
+                ASSERT_EQ(::mkfifo(d.folder().c_str(), 0644), 0);
             },
             Expect::NothingWritten},
-        {"a folder where the playlist should be", [](FakeDesktop& d) { d.tree.dir("home/Desktop/vantoli.m3u"); },
+        {"a folder where the playlist should be",
+            [](const TempTree& tree, const FakeDesktop&) { tree.dir("home/Desktop/vantoli.m3u"); },
             Expect::NothingWritten},
         {"a FIFO where the playlist should be",
-            [](FakeDesktop& d) {
-                d.tree.dir("home/Desktop");
-                ASSERT_EQ(::mkfifo(d.playlist.c_str(), 0644), 0);
+            [](const TempTree& tree, const FakeDesktop& d) {
+                tree.dir("home/Desktop");
+                ASSERT_EQ(::mkfifo(d.playlist().c_str(), 0644), 0);
             },
             Expect::NothingWritten},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDesktop desktop;
-        c.prepare(desktop);
-        const std::vector<std::string> before = namesIn(desktop.folder);
-        const auto oldBytes = platform::ReadFileWhole(desktop.playlist); // never waits on a FIFO
+        TempTree tree;
+        const FakeDesktop desktop(tree);
+        c.prepare(tree, desktop);
+        const std::vector<std::string> before = NamesIn(desktop.folder());
+        const auto oldBytes = platform::ReadFileWhole(desktop.playlist()); // never waits on a FIFO
         // A FIFO would block an open; the child's time limit turns that into a failure.
         const std::string report = RunInChild(
             [&] {
@@ -117,11 +122,11 @@ TEST(WriteFaults, TheDesktopFolderInEveryStateItCanBeIn)
             std::chrono::seconds(20));
         EXPECT_EQ(report, "");
         if (c.expect == Expect::Written) {
-            EXPECT_EQ(ReadBytes(desktop.playlist), kNewPlaylistText);
-            EXPECT_EQ(namesIn(desktop.folder), std::vector<std::string>{"vantoli.m3u"});
+            EXPECT_EQ(ReadBytes(desktop.playlist()), kNewPlaylistText);
+            EXPECT_EQ(NamesIn(desktop.folder()), std::vector<std::string>{"vantoli.m3u"});
         } else {
-            EXPECT_EQ(namesIn(desktop.folder), before);
-            EXPECT_EQ(platform::ReadFileWhole(desktop.playlist), oldBytes);
+            EXPECT_EQ(NamesIn(desktop.folder()), before);
+            EXPECT_EQ(platform::ReadFileWhole(desktop.playlist()), oldBytes);
         }
     }
 }
@@ -141,15 +146,16 @@ TEST(WriteFaults, AFolderThatCannotBeWrittenKeepsOrRewritesTheFileInPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDesktop desktop;
-        desktop.tree.write("home/Desktop/vantoli.m3u", kOldPlaylistText);
-        desktop.tree.write("sets/set.vtl", " 0 \r\n 0 \r\n");
+        TempTree tree;
+        const FakeDesktop desktop(tree);
+        tree.write("home/Desktop/vantoli.m3u", kOldPlaylistText);
+        tree.write("sets/set.vtl", " 0 \r\n 0 \r\n");
         for (const char* dir : {"", "home", "home/Desktop", "sets"}) {
-            ASSERT_EQ(::chmod(desktop.tree.path(dir).c_str(), 0555), 0);
+            ASSERT_EQ(::chmod(tree.path(dir).c_str(), 0555), 0);
         }
-        ASSERT_EQ(::chmod(desktop.playlist.c_str(), c.fileMode), 0);
-        ASSERT_EQ(::chmod(desktop.tree.path("sets/set.vtl").c_str(), c.fileMode), 0);
-        const std::string set = desktop.tree.path("sets/set.vtl");
+        ASSERT_EQ(::chmod(desktop.playlist().c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(tree.path("sets/set.vtl").c_str(), c.fileMode), 0);
+        const std::string set = tree.path("sets/set.vtl");
         const std::string report = RunInChild([&] {
             std::string why;
             if (!testing::DropRootRights(why)) {
@@ -161,10 +167,10 @@ TEST(WriteFaults, AFolderThatCannotBeWrittenKeepsOrRewritesTheFileInPlace)
             return failures;
         });
         EXPECT_EQ(report, "");
-        EXPECT_EQ(ReadBytes(desktop.playlist), c.written ? kNewPlaylistText : kOldPlaylistText);
+        EXPECT_EQ(ReadBytes(desktop.playlist()), c.written ? kNewPlaylistText : kOldPlaylistText);
         EXPECT_EQ(ReadBytes(set), c.written ? " 1 \r\n/music\r\n 0 \r\n" : " 0 \r\n 0 \r\n");
-        EXPECT_EQ(namesIn(desktop.folder), std::vector<std::string>{"vantoli.m3u"});
-        EXPECT_EQ(namesIn(desktop.tree.path("sets")), std::vector<std::string>{"set.vtl"});
+        EXPECT_EQ(NamesIn(desktop.folder()), std::vector<std::string>{"vantoli.m3u"});
+        EXPECT_EQ(NamesIn(tree.path("sets")), std::vector<std::string>{"set.vtl"});
     }
 }
 
@@ -184,16 +190,17 @@ TEST(WriteFaults, AFileItsOwnerMadeReadOnlyIsLeftAsItIs)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDesktop desktop;
-        const std::string playlist = desktop.folder + "/" + c.listName + ".m3u";
-        const std::string set = desktop.tree.path("sets/") + c.setName;
-        desktop.tree.dir("home/Desktop");
-        desktop.tree.dir("sets");
-        ASSERT_EQ(::chmod(desktop.tree.root().c_str(), 0755), 0);
+        TempTree tree;
+        const FakeDesktop desktop(tree);
+        const std::string playlist = desktop.folder() + "/" + c.listName + ".m3u";
+        const std::string set = tree.path("sets/") + c.setName;
+        tree.dir("home/Desktop");
+        tree.dir("sets");
+        ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
         const std::string report = RunInChild([&] {
             std::string why;
             for (const char* dir : {"home", "home/Desktop", "sets"}) {
-                if (::geteuid() == 0 && ::chown(desktop.tree.path(dir).c_str(), 65534, 65534) != 0) {
+                if (::geteuid() == 0 && ::chown(tree.path(dir).c_str(), 65534, 65534) != 0) {
                     return std::string("chown failed");
                 }
             }
@@ -211,8 +218,8 @@ TEST(WriteFaults, AFileItsOwnerMadeReadOnlyIsLeftAsItIs)
         EXPECT_EQ(report, "");
         EXPECT_EQ(ReadBytes(playlist), kOldPlaylistText);
         EXPECT_EQ(ReadBytes(set), " 1 \r\n/old\r\n 0 \r\n");
-        EXPECT_EQ(namesIn(desktop.folder), std::vector<std::string>{std::string(c.listName) + ".m3u"});
-        EXPECT_EQ(namesIn(desktop.tree.path("sets")), std::vector<std::string>{c.setName});
+        EXPECT_EQ(NamesIn(desktop.folder()), std::vector<std::string>{std::string(c.listName) + ".m3u"});
+        EXPECT_EQ(NamesIn(tree.path("sets")), std::vector<std::string>{c.setName});
     }
 }
 
@@ -248,23 +255,15 @@ TEST(WriteFaults, AnInPlaceSaveTakesItsRoomFirstAndKeepsTheOldFilesWhenThereIsNo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDesktop desktop;
-        desktop.tree.dir("home/Desktop");
-        const std::string set = desktop.folder + "/session.vtl";
-        const std::string report = RunInChild([&] {
+        const std::string report = onASmallDesktop([&](const FakeDesktop& desktop, const std::string& set) {
             std::string why;
-            if (!testing::EnterOwnMountNamespace(why) || !testing::MountTmpfs(desktop.folder, 256 * 1024, why)) {
-                return why;
-            }
             std::string failures;
-            Check(failures, WritePlayList(kOldPlaylist, "vantoli"), "the old playlist could not be written");
-            Check(failures, SaveSetFile(set, {"/old"}, {}), "the old set could not be written");
             if (c.full) {
-                std::ofstream filler(desktop.folder + "/filler", std::ios::binary);
-                filler << std::string(256 * 1024, 'f'); // cut short where the file system is full
+                std::ofstream filler(desktop.folder() + "/filler", std::ios::binary);
+                filler << std::string(kSmallDesktopBytes, 'f'); // cut short where the file system is full
             }
             Check(failures,
-                ::chmod(desktop.folder.c_str(), 0555) == 0 && ::chmod(desktop.playlist.c_str(), 0666) == 0
+                ::chmod(desktop.folder().c_str(), 0555) == 0 && ::chmod(desktop.playlist().c_str(), 0666) == 0
                     && ::chmod(set.c_str(), 0666) == 0,
                 "chmod failed");
             if (!testing::DropRootRights(why)) {
@@ -273,21 +272,21 @@ TEST(WriteFaults, AnInPlaceSaveTakesItsRoomFirstAndKeepsTheOldFilesWhenThereIsNo
             Check(failures, WritePlayList(bigPlaylist, "vantoli") == !c.full, "WritePlayList said the wrong thing");
             Check(failures, SaveSetFile(set, bigSet, bigSet) == !c.full, "SaveSetFile said the wrong thing");
             if (c.full) {
-                Check(failures, ReadBytes(desktop.playlist) == kOldPlaylistText, "the old playlist was damaged");
+                Check(failures, ReadBytes(desktop.playlist()) == kOldPlaylistText, "the old playlist was damaged");
                 Check(failures, ReadBytes(set) == " 1 \r\n/old\r\n 0 \r\n", "the old set was damaged");
             } else {
-                Check(failures, ReadBytes(desktop.playlist) == bigPlaylistText, "the new playlist is wrong");
+                Check(failures, ReadBytes(desktop.playlist()) == bigPlaylistText, "the new playlist is wrong");
                 Check(failures, ReadBytes(set) == bigSetList + bigSetList, "the new set is wrong");
                 Check(failures, WritePlayList(kNewPlaylist, "vantoli"), "the shorter playlist was not written");
                 Check(failures, SaveSetFile(set, {"/new"}, {}), "the shorter set was not written");
-                Check(failures, ReadBytes(desktop.playlist) == kNewPlaylistText, "the shorter playlist is wrong");
+                Check(failures, ReadBytes(desktop.playlist()) == kNewPlaylistText, "the shorter playlist is wrong");
                 Check(failures, ReadBytes(set) == " 1 \r\n/new\r\n 0 \r\n", "the shorter set is wrong");
             }
             std::vector<std::string> expected = {"session.vtl", "vantoli.m3u"};
             if (c.full) {
                 expected.insert(expected.begin(), "filler");
             }
-            Check(failures, namesIn(desktop.folder) == expected, "a file was left behind");
+            Check(failures, NamesIn(desktop.folder()) == expected, "a file was left behind");
             return failures;
         });
         EXPECT_EQ(report, "");
@@ -310,37 +309,29 @@ TEST(WriteFaults, AReadOnlyOrFullFileSystemKeepsTheOldFilesAndLeavesNoTemporary)
     } cases[] = {
         {"read-only", true, 0},
         {"full, and the new files larger than the whole file system", false, 0},
-        {"full up to the last few bytes", false, 256 * 1024 - 3 * 4096},
+        {"full up to the last few bytes", false, kSmallDesktopBytes - 3 * 4096},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDesktop desktop;
-        desktop.tree.dir("home/Desktop");
-        const std::string set = desktop.folder + "/session.vtl";
-        const std::string report = RunInChild([&] {
+        const std::string report = onASmallDesktop([&](const FakeDesktop& desktop, const std::string& set) {
             std::string why;
-            if (!testing::EnterOwnMountNamespace(why) || !testing::MountTmpfs(desktop.folder, 256 * 1024, why)) {
-                return why;
-            }
             std::string failures;
-            Check(failures, WritePlayList(kOldPlaylist, "vantoli"), "the old playlist could not be written");
-            Check(failures, SaveSetFile(set, {"/old"}, {}), "the old set could not be written");
             if (c.fillerBytes != 0) {
-                std::ofstream filler(desktop.folder + "/filler", std::ios::binary);
+                std::ofstream filler(desktop.folder() + "/filler", std::ios::binary);
                 filler << std::string(c.fillerBytes, 'f');
             }
-            if (c.readOnly && !testing::RemountReadOnly(desktop.folder, why)) {
+            if (c.readOnly && !testing::RemountReadOnly(desktop.folder(), why)) {
                 return why;
             }
             Check(failures, !WritePlayList(bigPlaylist, "vantoli"), "a playlist was written that cannot fit");
             Check(failures, !SaveSetFile(set, bigSet, bigSet), "a set was written that cannot fit");
-            Check(failures, ReadBytes(desktop.playlist) == kOldPlaylistText, "the old playlist was damaged");
+            Check(failures, ReadBytes(desktop.playlist()) == kOldPlaylistText, "the old playlist was damaged");
             Check(failures, ReadBytes(set) == " 1 \r\n/old\r\n 0 \r\n", "the old set was damaged");
             std::vector<std::string> expected = {"session.vtl", "vantoli.m3u"};
             if (c.fillerBytes != 0) {
                 expected.insert(expected.begin(), "filler");
             }
-            Check(failures, namesIn(desktop.folder) == expected, "a temporary file was left behind");
+            Check(failures, NamesIn(desktop.folder()) == expected, "a temporary file was left behind");
             return failures;
         });
         EXPECT_EQ(report, "");

@@ -1,17 +1,16 @@
 // Links, permissions and odd names: what only POSIX file systems can hold.
-#include "faults/child_process.h"
-#include "generation/dir_walk.h"
-#include "generation/random_pick.h"
 #include "generation/walk_lister.h"
 #include "platform/path_rules.h"
+#include "support/mount_namespace.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
+#include "support/walk.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,28 +24,11 @@ namespace
 
 using testing::TempTree;
 
-StringList walkSorted(const std::string& dir, int* pumps = nullptr)
+StringList walkSorted(const std::string& dir)
 {
-    StringList excludeDirs;
-    CandidatePool pool;
-    int statusStep = 0;
-    platform::SystemDirLister lister;
-    SpinnerObserver spinner(
-        statusStep, [](std::string_view) {},
-        [pumps] {
-            if (pumps != nullptr) {
-                ++*pumps;
-            }
-            return true;
-        });
-    DirWalker walker(excludeDirs, pool, spinner, lister);
-    EXPECT_TRUE(walker.DirWalk(kMp3Pattern, dir));
-    StringList entries;
-    for (std::size_t i = 0; i < pool.count(); ++i) {
-        entries.emplace_back(pool.item(i));
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
+    const testing::WalkOutcome outcome = testing::Walk({dir});
+    EXPECT_TRUE(outcome.completed);
+    return testing::Sorted(outcome.pool);
 }
 
 TEST(DirWalkPosix, FollowsLinksButNeverEntersADirectoryTwice)
@@ -95,30 +77,21 @@ TEST(DirWalkPosix, TheRootsEntriesHaveOneSeparator)
         SCOPED_TRACE(std::to_string(threads) + " listing threads");
         TempTree tree;
         const std::string newRoot = tree.dir("root");
-        const std::string report = testing::RunInChild([&] {
-            std::string why;
-            if (!testing::EnterOwnMountNamespace(why) || !testing::MountTmpfs(newRoot, 1 << 20, why)) {
-                return why;
-            }
+        const std::string report = testing::RunInOwnTmpfs(newRoot, 1 << 20, [&] {
             std::filesystem::create_directory(newRoot + "/sub");
             std::ofstream(newRoot + "/a.mp3").close();
             std::ofstream(newRoot + "/sub/b.mp3").close();
             if (::chroot(newRoot.c_str()) != 0 || ::chdir("/") != 0) {
                 return "chroot into the tmpfs: " + std::string(std::strerror(errno));
             }
-            StringList excludeDirs;
-            CandidatePool pool;
-            int statusStep = 0;
-            const auto lister = MakeWalkLister(excludeDirs, threads);
-            SpinnerObserver spinner(
-                statusStep, [](std::string_view) {}, [] { return true; });
-            DirWalker walker(excludeDirs, pool, spinner, *lister);
-            if (!walker.DirWalk(kMp3Pattern, "/")) {
+            const auto lister = MakeWalkLister({}, threads);
+            const testing::WalkOutcome outcome = testing::WalkWith({"/"}, {}, *lister);
+            if (!outcome.completed) {
                 return std::string("the walk stopped");
             }
             std::string entries(kPool);
-            for (std::size_t i = 0; i < pool.count(); ++i) {
-                entries.append(pool.item(i)).push_back('\n');
+            for (const std::string& entry : outcome.pool) {
+                entries.append(entry).push_back('\n');
             }
             return entries;
         });

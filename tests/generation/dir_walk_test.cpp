@@ -1,7 +1,8 @@
 #include "generation/dir_walk.h"
-#include "generation/random_pick.h"
 #include "platform/path_rules.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
+#include "support/walk.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <windows.h>
 #endif
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,38 +20,18 @@ namespace
 
 using testing::TempTree;
 
-StringList poolEntries(const CandidatePool& pool)
-{
-    StringList entries;
-    for (std::size_t i = 0; i < pool.count(); ++i) {
-        entries.emplace_back(pool.item(i));
-    }
-    return entries;
-}
-
-// Walks with counting hooks and the real file system lister.
+// Walks with counting hooks and the real file system lister; each walk goes on from the last.
 struct WalkFixture
 {
     StringList excludeDirs;
-    CandidatePool pool;
-    int statusStep = 0;
-    std::vector<std::string> captions;
-    int pumps = 0;
+    testing::WalkOutcome outcome;
     platform::SystemDirLister lister;
 
     StringList walk(const StringList& searchDirs)
     {
-        SpinnerObserver spinner(
-            statusStep, [this](std::string_view caption) { captions.emplace_back(caption); },
-            [this] {
-                ++pumps;
-                return true;
-            });
-        DirWalker walker(excludeDirs, pool, spinner, lister);
-        for (const std::string& dir : searchDirs) {
-            EXPECT_TRUE(walker.DirWalk(kMp3Pattern, dir));
-        }
-        return poolEntries(pool);
+        testing::WalkInto(outcome, searchDirs, excludeDirs, lister);
+        EXPECT_TRUE(outcome.completed);
+        return outcome.pool;
     }
 };
 
@@ -67,7 +47,7 @@ TEST(DirWalk, CollectsPostOrderWithSubdirectoryFilesBeforeOwnFiles)
     EXPECT_EQ(fixture.walk({tree.path("music")}),
         (StringList{
             tree.path("music/rock/live/deep.mp3"), tree.path("music/rock/mid.mp3"), tree.path("music/top.mp3")}));
-    EXPECT_EQ(fixture.pumps, 2); // once before each subdirectory
+    EXPECT_EQ(fixture.outcome.pumps, 2); // once before each subdirectory
 }
 
 TEST(DirWalk, MatchesTheExtensionInAnyCaseAndLeavesHiddenEntriesOut)
@@ -85,9 +65,8 @@ TEST(DirWalk, MatchesTheExtensionInAnyCaseAndLeavesHiddenEntriesOut)
     }
 #endif
     WalkFixture fixture;
-    StringList found = fixture.walk({tree.path("m")});
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (StringList{tree.path("m/A.MP3"), tree.path("m/b.Mp3")}));
+    EXPECT_EQ(
+        testing::Sorted(fixture.walk({tree.path("m")})), (StringList{tree.path("m/A.MP3"), tree.path("m/b.Mp3")}));
     // A search directory the user chose is walked even when its own name starts with a dot.
     tree.file(".dotted/x.mp3");
     WalkFixture dotted;
@@ -120,7 +99,7 @@ TEST(DirWalk, ExcludesByExactTextWithTheWholeSubtree)
         WalkFixture fixture;
         fixture.excludeDirs = c.exclude;
         EXPECT_EQ(fixture.walk({tree.path("m")}), c.expected);
-        EXPECT_EQ(fixture.captions.size(), c.spinnerSteps);
+        EXPECT_EQ(fixture.outcome.captions.size(), c.spinnerSteps);
     }
 }
 
@@ -139,10 +118,10 @@ TEST(DirWalk, SpinnerTurnsOncePerDirectoryAndCarriesOver)
     tree.dir("d/e/f/g");
     WalkFixture fixture;
     fixture.walk({tree.path("d"), tree.path("missing")});
-    EXPECT_EQ(fixture.captions, (std::vector<std::string>{"-", "\\", "|", "/", "-"}));
-    EXPECT_EQ(fixture.statusStep, 1);
+    EXPECT_EQ(fixture.outcome.captions, (std::vector<std::string>{"-", "\\", "|", "/", "-"}));
+    EXPECT_EQ(fixture.outcome.statusStep, 1);
     fixture.walk({tree.path("d/e/f/g")});
-    EXPECT_EQ(fixture.captions.back(), "\\");
+    EXPECT_EQ(fixture.outcome.captions.back(), "\\");
 }
 
 TEST(DirWalk, EntriesOfADirectoryGivenWithATrailingSeparatorHaveSingleSeparators)
@@ -177,21 +156,15 @@ TEST(DirWalk, ADirectoryThatCannotBeOpenedIsSkippedWithItsSubtreeOnly)
     tree.file("m/a/one.mp3");
     tree.file("m/top.mp3");
     for (const std::string& refused : {tree.path("m/a/locked"), tree.path("m")}) {
-        StringList excludeDirs;
-        CandidatePool pool;
-        int statusStep = 0;
-        int steps = 0;
         RefusingLister lister(refused);
-        SpinnerObserver spinner(
-            statusStep, [&steps](std::string_view) { ++steps; }, [] { return true; });
-        DirWalker walker(excludeDirs, pool, spinner, lister);
-        EXPECT_TRUE(walker.DirWalk(kMp3Pattern, tree.path("m")));
+        const testing::WalkOutcome outcome = testing::WalkWith({tree.path("m")}, {}, lister);
+        EXPECT_TRUE(outcome.completed);
         if (refused == tree.path("m")) {
-            EXPECT_EQ(poolEntries(pool), StringList{});
-            EXPECT_EQ(steps, 1); // the search directory's one spinner step
+            EXPECT_EQ(outcome.pool, StringList{});
+            EXPECT_EQ(outcome.captions.size(), 1U); // the search directory's one spinner step
         } else {
-            EXPECT_EQ(poolEntries(pool), (StringList{tree.path("m/a/one.mp3"), tree.path("m/top.mp3")}));
-            EXPECT_EQ(steps, 3);
+            EXPECT_EQ(outcome.pool, (StringList{tree.path("m/a/one.mp3"), tree.path("m/top.mp3")}));
+            EXPECT_EQ(outcome.captions.size(), 3U);
         }
     }
 }
@@ -212,20 +185,16 @@ public:
 // A blank line of a damaged set file must not walk a whole disk; the root itself still walks.
 TEST(DirWalk, AnEmptyEntryWalksNothingWhileTheRootStillWalks)
 {
-    StringList excludeDirs;
-    CandidatePool pool;
-    int statusStep = 0;
-    int steps = 0;
     AskedLister lister;
-    SpinnerObserver spinner(
-        statusStep, [&steps](std::string_view) { ++steps; }, [] { return true; });
-    DirWalker walker(excludeDirs, pool, spinner, lister);
-    EXPECT_TRUE(walker.DirWalk(kMp3Pattern, ""));
+    testing::WalkOutcome outcome;
+    testing::WalkInto(outcome, {""}, {}, lister);
+    EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(lister.asked, StringList{});
-    EXPECT_EQ(steps, 1); // as a directory that cannot be opened
-    EXPECT_TRUE(walker.DirWalk(kMp3Pattern, std::string(1, platform::kPathSeparator)));
+    EXPECT_EQ(outcome.captions.size(), 1U); // as a directory that cannot be opened
+    testing::WalkInto(outcome, {std::string(1, platform::kPathSeparator)}, {}, lister);
+    EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(lister.asked, StringList{""});
-    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(outcome.captions.size(), 2U);
 }
 
 TEST(DirWalk, StopsWhenThePumpSaysSo)
@@ -233,15 +202,11 @@ TEST(DirWalk, StopsWhenThePumpSaysSo)
     TempTree tree;
     tree.file("m/a/one.mp3");
     tree.file("m/top.mp3");
-    StringList excludeDirs;
-    CandidatePool pool;
-    int statusStep = 0;
     platform::SystemDirLister lister;
-    SpinnerObserver spinner(
-        statusStep, [](std::string_view) {}, [] { return false; });
-    DirWalker walker(excludeDirs, pool, spinner, lister);
-    EXPECT_FALSE(walker.DirWalk(kMp3Pattern, tree.path("m")));
-    EXPECT_EQ(pool.count(), 0U);
+    const testing::WalkOutcome outcome
+        = testing::WalkWith({tree.path("m")}, {}, lister, [](const testing::WalkOutcome&) { return false; });
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.pool.size(), 0U);
 }
 
 } // namespace

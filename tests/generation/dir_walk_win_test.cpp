@@ -2,13 +2,13 @@
 // the hidden and system attributes. ctest maps the drive X: to a folder of drive C: and names that
 // folder in VANTOLI_DRIVE_X.
 #include "generation/dir_walk.h"
-#include "generation/random_pick.h"
+#include "support/string_lists.h"
+#include "support/walk.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,26 +58,11 @@ protected:
         ASSERT_EQ(GetFileAttributesA(path.c_str()) & attributes, attributes) << path << " lost its attributes";
     }
 
-    struct Walk
+    static testing::WalkOutcome walk(const std::string& searchDir, const StringList& excludeDirs = {})
     {
-        StringList pool;
-        std::size_t spinnerSteps = 0;
-    };
-
-    static Walk walk(const std::string& searchDir, const StringList& excludeDirs = {})
-    {
-        CandidatePool pool;
-        int statusStep = 0;
-        Walk result;
-        platform::SystemDirLister lister;
-        SpinnerObserver spinner(
-            statusStep, [&result](std::string_view) { ++result.spinnerSteps; }, [] { return true; });
-        DirWalker walker(excludeDirs, pool, spinner, lister);
-        EXPECT_TRUE(walker.DirWalk(kMp3Pattern, searchDir));
-        for (std::size_t i = 0; i < pool.count(); ++i) {
-            result.pool.emplace_back(pool.item(i));
-        }
-        return result;
+        const testing::WalkOutcome outcome = testing::Walk({searchDir}, excludeDirs);
+        EXPECT_TRUE(outcome.completed);
+        return outcome;
     }
 
     std::string m_folder;
@@ -92,9 +77,9 @@ TEST_F(DriveX, EntriesHaveSingleSeparatorsAtEveryDepthAndAtTheDriveRoot)
     EXPECT_EQ(walk("X:\\Music").pool, music);
     EXPECT_EQ(walk("X:\\Music\\").pool, music);
 
-    const Walk root = walk("X:\\");
+    const testing::WalkOutcome root = walk("X:\\");
     EXPECT_EQ(root.pool, (StringList{"X:\\Music\\Rock\\name.mp3", "X:\\Music\\top.mp3", "X:\\root.mp3"}));
-    EXPECT_EQ(root.spinnerSteps, 3U);
+    EXPECT_EQ(root.captions.size(), 3U);
 }
 
 TEST_F(DriveX, ExcludesByExactTextOnly)
@@ -115,9 +100,9 @@ TEST_F(DriveX, ExcludesByExactTextOnly)
         {{"x:\\music\\old", "X:\\Music\\Old\\", "X:/Music/Old", "X:\\Music\\Ol"}, everything, 4},
     };
     for (const auto& c : cases) {
-        const Walk result = walk("X:\\", c.exclude);
+        const testing::WalkOutcome result = walk("X:\\", c.exclude);
         EXPECT_EQ(result.pool, c.pool) << c.exclude.front();
-        EXPECT_EQ(result.spinnerSteps, c.spinnerSteps) << c.exclude.front();
+        EXPECT_EQ(result.captions.size(), c.spinnerSteps) << c.exclude.front();
     }
 }
 
@@ -127,8 +112,7 @@ TEST_F(DriveX, MatchesTheExtensionInAnyCaseButNotThroughShortNames)
     file("m\\b.Mp3");
     file("m\\song.mp3x"); // its short name SONG~1.MP3 would match "*.mp3"
     file("m\\notes.txt");
-    StringList found = walk("X:\\m").pool;
-    std::sort(found.begin(), found.end());
+    const StringList found = testing::Sorted(walk("X:\\m").pool);
     EXPECT_EQ(found, (StringList{"X:\\m\\A.MP3", "X:\\m\\b.Mp3"}));
 }
 
@@ -145,11 +129,10 @@ TEST_F(DriveX, LeavesHiddenAndSystemEntriesOut)
     mark("X:\\m\\System Volume Information", FILE_ATTRIBUTE_SYSTEM);
     mark(file("m\\.hidden dot.mp3"), FILE_ATTRIBUTE_HIDDEN);
 
-    const Walk result = walk("X:\\m");
-    StringList found = result.pool;
-    std::sort(found.begin(), found.end());
+    const testing::WalkOutcome result = walk("X:\\m");
+    const StringList found = testing::Sorted(result.pool);
     EXPECT_EQ(found, (StringList{"X:\\m\\plain.mp3", "X:\\m\\read only.mp3"}));
-    EXPECT_EQ(result.spinnerSteps, 1U); // no hidden or system folder is entered
+    EXPECT_EQ(result.captions.size(), 1U); // no hidden or system folder is entered
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -165,13 +148,12 @@ TEST_F(DriveX, ListsNamesStartingWithADotAndWalksSuchFolders)
     file("m\\..two dots.mp3");
     file("m\\.old\\.deeper\\.mp3");
 
-    const Walk result = walk("X:\\m");
-    StringList found = result.pool;
-    std::sort(found.begin(), found.end());
+    const testing::WalkOutcome result = walk("X:\\m");
+    const StringList found = testing::Sorted(result.pool);
     EXPECT_EQ(found,
         (StringList{"X:\\m\\..two dots.mp3", "X:\\m\\._plain.mp3", "X:\\m\\.intro.mp3", "X:\\m\\.old\\.deeper\\.mp3",
             "X:\\m\\.old\\inside.mp3"}));
-    EXPECT_EQ(result.spinnerSteps, 3U); // m, .old and .deeper: never "." or ".." again
+    EXPECT_EQ(result.captions.size(), 3U); // m, .old and .deeper: never "." or ".." again
 }
 
 TEST_F(DriveX, TellsADirectoryReachedByTwoPathsByItsVolumeAndIndex)
@@ -212,9 +194,9 @@ TEST_F(DriveX, TheEmptyPrefixListsTheRootOfTheCurrentDrive)
 TEST_F(DriveX, AFolderOrDriveThatIsNotThereStepsTheSpinnerOnceAndGivesNothing)
 {
     for (const char* missing : {"X:\\Nowhere", "Q:\\", "Q:\\Music"}) {
-        const Walk result = walk(missing);
+        const testing::WalkOutcome result = walk(missing);
         EXPECT_EQ(result.pool, StringList{}) << missing;
-        EXPECT_EQ(result.spinnerSteps, 1U) << missing;
+        EXPECT_EQ(result.captions.size(), 1U) << missing;
     }
 }
 

@@ -1,8 +1,8 @@
 // The playlist file in the Desktop folder that the registry names, on Windows paths.
 #include "generation/playlist_file.h"
-#include "platform/random_source.h"
 #include "platform/reg_access.h"
 #include "support/temp_tree.h"
+#include "support/unique_name.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,7 @@ class DesktopPlaylist : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char name[40];
-        std::snprintf(
-            name, sizeof name, "vantoli-test-%016llx", static_cast<unsigned long long>(platform::FreshSeed()));
-        m_name = name;
+        m_name = testing::UniqueName("vantoli-test-");
         m_desktop = RegAccess::ReadRegValue(
             RegAccess::CurrentUserKey(), RegAccess::kShellFoldersKey, RegAccess::kDesktopValue);
         ASSERT_NE(m_desktop, RegAccess::kNotFound);

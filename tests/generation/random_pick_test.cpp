@@ -5,31 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace vantoli
 {
 namespace
 {
 
+using testing::ScopedWorkingDirectory;
 using testing::TempTree;
-
-// Runs the test from another working directory, and goes back.
-class ScopedWorkingDirectory
-{
-public:
-    explicit ScopedWorkingDirectory(const std::string& dir)
-        : m_old(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(dir);
-    }
-    ~ScopedWorkingDirectory() { std::filesystem::current_path(m_old); }
-    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-
-private:
-    std::filesystem::path m_old;
-};
 
 TEST(NewPickRun, TakesRelativeEntriesFromTheWorkingDirectoryAndKeepsTheRestAsText)
 {

@@ -1,6 +1,7 @@
 // Links: directories reached twice, and cycles, which only POSIX file systems hold.
-#include "faults/child_process.h"
 #include "generation/read_ahead_test_support.h"
+#include "platform/path_rules.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ namespace
 {
 
 using testing::TempTree;
+using testing::WalkOutcome;
+using testing::WalkWith;
 
 TEST(ReadAheadPosix, LinksGiveTheSingleThreadPoolAndTheReadingAheadEnds)
 {
@@ -48,8 +51,10 @@ TEST(ReadAheadPosix, LinksGiveTheSingleThreadPoolAndTheReadingAheadEnds)
         EXPECT_EQ(outcome.captions, expected.captions);
         // Nothing below a directory that is its own ancestor; at most the subtree the walk passed over.
         for (const std::string& listed : log.listed()) {
-            EXPECT_FALSE(IsWithin(listed, tree.path("m/a/loop")) && listed != tree.path("m/a/loop")) << listed;
-            EXPECT_FALSE(IsWithin(listed, tree.path("m/a/again")) && listed != tree.path("m/a/again")) << listed;
+            EXPECT_FALSE(platform::IsOrLiesBelow(listed, tree.path("m/a/loop")) && listed != tree.path("m/a/loop"))
+                << listed;
+            EXPECT_FALSE(platform::IsOrLiesBelow(listed, tree.path("m/a/again")) && listed != tree.path("m/a/again"))
+                << listed;
         }
         EXPECT_LE(log.listed().size(), expected.walked.size() + 7);
     }

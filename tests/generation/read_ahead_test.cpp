@@ -1,4 +1,6 @@
 #include "generation/read_ahead_test_support.h"
+#include "platform/path_rules.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,10 @@ namespace vantoli
 namespace
 {
 
+using testing::Sorted;
 using testing::TempTree;
+using testing::WalkOutcome;
+using testing::WalkWith;
 
 // Album-like folders under a few top-level ones, with a nested search directory and a missing one.
 void makeLibrary(const TempTree& tree)
@@ -95,7 +100,7 @@ TEST(ReadAhead, NeverListsBelowAnExcludedDirectoryAndListsEachDirectoryOnce)
         const StringList listed = log.listed();
         for (const std::string& prefix : listed) {
             for (const std::string& excluded : excludeDirs) {
-                EXPECT_FALSE(IsWithin(prefix, excluded)) << prefix;
+                EXPECT_FALSE(platform::IsOrLiesBelow(prefix, excluded)) << prefix;
             }
         }
         // Without links nothing is passed over, so nothing is listed for nothing.

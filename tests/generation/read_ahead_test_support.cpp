@@ -1,66 +1,11 @@
 #include "generation/read_ahead_test_support.h"
-#include "generation/random_pick.h"
 #include "generation/walk_lister.h"
-#include "platform/path_rules.h"
 
 #include <algorithm>
 #include <thread>
 
 namespace vantoli
 {
-
-namespace
-{
-
-// Records the walk's own requests.
-class WalkRecorder : public platform::DirLister
-{
-public:
-    WalkRecorder(platform::DirLister& lister, StringList& walked)
-        : m_lister(lister)
-        , m_walked(walked)
-    { }
-
-    bool List(const std::string& prefix, std::string_view pattern, platform::DirListing& out) override
-    {
-        m_walked.push_back(prefix);
-        return m_lister.List(prefix, pattern, out);
-    }
-
-    void SkipBelow(const std::string& prefix) override { m_lister.SkipBelow(prefix); }
-
-private:
-    platform::DirLister& m_lister;
-    StringList& m_walked;
-};
-
-} // namespace
-
-WalkOutcome WalkWith(const StringList& searchDirs, const StringList& excludeDirs, platform::DirLister& lister,
-    const std::function<bool(const WalkOutcome& sofar)>& pump)
-{
-    WalkOutcome outcome;
-    CandidatePool pool;
-    int statusStep = 0;
-    WalkRecorder recorder(lister, outcome.walked);
-    SpinnerObserver observer(
-        statusStep, [&outcome](std::string_view caption) { outcome.captions.emplace_back(caption); },
-        [&outcome, &pump] {
-            ++outcome.pumps;
-            return !pump || pump(outcome);
-        });
-    DirWalker walker(excludeDirs, pool, observer, recorder);
-    for (const std::string& dir : searchDirs) {
-        if (!walker.DirWalk(kMp3Pattern, dir)) {
-            outcome.completed = false;
-            break;
-        }
-    }
-    for (std::size_t i = 0; i < pool.count(); ++i) {
-        outcome.pool.emplace_back(pool.item(i));
-    }
-    return outcome;
-}
 
 class ListerLog::LoggedLister : public platform::DirLister
 {
@@ -147,6 +92,8 @@ template <typename T> void describe(std::string& report, const char* what, const
 
 std::string DifferencesFromSingleThread(const WalkCase& walkCase)
 {
+    using testing::WalkOutcome;
+    using testing::WalkWith;
     const auto pump = [&walkCase](const WalkOutcome& sofar) {
         return walkCase.pumpsBeforeStop < 0 || sofar.pumps <= walkCase.pumpsBeforeStop;
     };
@@ -179,18 +126,6 @@ std::string DifferencesFromSingleThread(const WalkCase& walkCase)
         }
     }
     return report;
-}
-
-bool IsWithin(const std::string& path, const std::string& dir)
-{
-    return path.compare(0, dir.size(), dir) == 0
-        && (path.size() == dir.size() || path[dir.size()] == platform::kPathSeparator);
-}
-
-StringList Sorted(StringList entries)
-{
-    std::sort(entries.begin(), entries.end());
-    return entries;
 }
 
 } // namespace vantoli

@@ -3,30 +3,16 @@
 #include "generation/dir_walk.h"
 #include "generation/read_ahead_lister.h"
 #include "generation/walk_cases.h"
+#include "support/walk.h"
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace vantoli
 {
-
-// What a walk of some search directories gave, and what it asked of its lister.
-struct WalkOutcome
-{
-    StringList pool;
-    std::vector<std::string> captions;
-    int pumps = 0;
-    bool completed = true;
-    StringList walked; // the directories the walk asked to list, in its order
-};
-
-// Walks the search directories for "*.mp3" with the lister; the pump, when given, sees the outcome so far.
-WalkOutcome WalkWith(const StringList& searchDirs, const StringList& excludeDirs, platform::DirLister& lister,
-    const std::function<bool(const WalkOutcome& sofar)>& pump = {});
 
 // Makes system listers that log what they list, for any thread: each call, the calls in progress,
 // the listers alive. A lister may be slowed down, and may refuse one directory as if it could not be
@@ -57,8 +43,5 @@ private:
 // for many listings ahead and for one, and describes where they differ: the pool entry for entry, the
 // spinner's captions, the pump's passes, whether the walk completed. Empty when they agree.
 std::string DifferencesFromSingleThread(const WalkCase& walkCase);
-
-bool IsWithin(const std::string& path, const std::string& dir);
-StringList Sorted(StringList entries);
 
 } // namespace vantoli

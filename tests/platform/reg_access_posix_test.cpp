@@ -1,4 +1,5 @@
 #include "platform/reg_access.h"
+#include "support/fake_desktop.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,7 @@ TEST(RegAccessStandIn, AnswersTheDesktopFolderFromTheUserDirsAsXdgUserDirDoes)
 {
     TempTree tree;
     const std::string home = tree.path("home");
-    ScopedEnv homeVariable("HOME", home);
-    ScopedEnv config("XDG_CONFIG_HOME", tree.path("config"));
+    const testing::FakeDesktop fake(tree);
     EXPECT_EQ(desktop(), home + "/Desktop");
 
     // Only files that sh sources safely and alike on every shell; nor does the value hold what
@@ -102,8 +102,7 @@ TEST(RegAccessStandIn, ExpandsNothingButHomeAndRunsNothing)
 {
     TempTree tree;
     const std::string home = tree.path("home");
-    ScopedEnv homeVariable("HOME", home);
-    ScopedEnv config("XDG_CONFIG_HOME", tree.path("config"));
+    const testing::FakeDesktop fake(tree);
     const struct
     {
         std::string dirs;

@@ -15,6 +15,7 @@ namespace vantoli::platform
 namespace
 {
 
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempTree;
 
@@ -30,7 +31,7 @@ TEST(WholeFile, ReplacesTheTargetKeepingItsPermissionsAndLeavesNoTemporary)
     };
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640U);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.path("d")), {}), 1);
+    EXPECT_EQ(NamesIn(tree.path("d")).size(), 1U);
 }
 
 TEST(WholeFile, WritesThroughASymbolicLinkAndKeepsTheLink)
@@ -75,7 +76,7 @@ TEST(WholeFile, WritesUnderTheLongestNamesAndLeavesNoTemporary)
         ASSERT_TRUE(WriteFileWhole(target, "new"));
         ASSERT_TRUE(WriteFileWhole(target, "newer")); // replacing an existing file, too
         EXPECT_EQ(ReadBytes(target), "newer");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.path("d")), {}), 1);
+        EXPECT_EQ(NamesIn(tree.path("d")).size(), 1U);
     }
 }
 
@@ -97,7 +98,7 @@ TEST(WholeFile, RefusesALinkLoopAndWritesThroughALinkToNothingYet)
     EXPECT_EQ(std::filesystem::read_symlink(self), "self.m3u");
     EXPECT_EQ(std::filesystem::read_symlink(ping), "pong.m3u");
     EXPECT_EQ(std::filesystem::read_symlink(pong), "ping.m3u");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.root()), {}), 3);
+    EXPECT_EQ(NamesIn(tree.root()).size(), 3U);
 
     const std::string dangling = tree.path("dangling.m3u");
     ASSERT_EQ(::symlink("made/by the write.m3u", dangling.c_str()), 0);

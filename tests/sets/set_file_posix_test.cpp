@@ -1,4 +1,5 @@
 #include "sets/set_file.h"
+#include "support/mount_namespace.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@ namespace vantoli
 namespace
 {
 
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempTree;
 
@@ -31,16 +31,6 @@ const StringList kExcludeBefore = {"/music/old"};
 StringList largeSet()
 {
     return StringList(1000, "/music/" + std::string(100, 'x'));
-}
-
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(SetFilePosix, AFifoCountsAsMissingAndIsNeverWaitedOn)
@@ -99,10 +89,11 @@ TEST(SetFilePosix, ASaveCutShortKeepsTheOldFile)
     const std::optional<std::string> before = ReadBytes(path);
     EXPECT_EXIT(saveUnderASizeLimit(path), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(namesIn(tree.root()), std::vector<std::string>{"set.vtl"});
+    EXPECT_EQ(NamesIn(tree.root()), std::vector<std::string>{"set.vtl"});
 }
 
-// A small tmpfs, filled up, stands for a full stick.
+// A small tmpfs, filled up, stands for a full stick. It is mounted in a mount namespace of the test
+// program's own, so that a crash leaves no mount behind on the machine.
 class FullFileSystem : public ::testing::Test
 {
 protected:
@@ -112,7 +103,9 @@ protected:
             GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
         }
         m_mountPoint = m_tree.dir("stick");
-        ASSERT_EQ(::mount("vantoli-test", m_mountPoint.c_str(), "tmpfs", 0, "size=64k"), 0);
+        std::string why;
+        ASSERT_TRUE(testing::EnterOwnMountNamespace(why)) << why;
+        ASSERT_TRUE(testing::MountTmpfs(m_mountPoint, 64 * 1024, why)) << why;
         m_mounted = true;
     }
 
@@ -147,7 +140,7 @@ TEST_F(FullFileSystem, ASaveOntoAFullFileSystemKeepsTheOldFile)
     fill();
     EXPECT_FALSE(SaveSetFile(path, largeSet(), kExcludeBefore));
     EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(namesIn(m_mountPoint), (std::vector<std::string>{"filler", "session.vtl"}));
+    EXPECT_EQ(NamesIn(m_mountPoint), (std::vector<std::string>{"filler", "session.vtl"}));
     StringList search;
     StringList exclude;
     EXPECT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);

@@ -1,7 +1,8 @@
 #include "support/temp_tree.h"
 #include "platform/path_rules.h"
-#include "platform/random_source.h"
+#include "support/unique_name.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,9 +34,7 @@ void setEnv(const std::string& name, const std::optional<std::string>& value)
 
 TempTree::TempTree()
 {
-    std::ostringstream name;
-    name << "vantoli-test-" << std::hex << platform::FreshSeed();
-    const fs::path root = fs::temp_directory_path() / name.str();
+    const fs::path root = fs::temp_directory_path() / UniqueName("vantoli-test-");
     fs::create_directories(root);
     m_root = root.string();
 }
@@ -100,6 +99,17 @@ std::optional<std::string> ReadBytes(const std::string& path)
     return bytes.str();
 }
 
+std::vector<std::string> NamesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
     : m_name(std::move(name))
 {
@@ -112,6 +122,18 @@ ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
 ScopedEnv::~ScopedEnv()
 {
     setEnv(m_name, m_old);
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir)
+    : m_old(fs::current_path())
+{
+    fs::current_path(dir);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory()
+{
+    std::error_code error;
+    fs::current_path(m_old, error);
 }
 
 } // namespace vantoli::testing

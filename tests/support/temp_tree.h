@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantoli::testing
 {
@@ -34,6 +36,10 @@ private:
 // The file's bytes, or nothing when it cannot be read.
 std::optional<std::string> ReadBytes(const std::string& path);
 
+// The names in a folder in byte order, hidden ones (a temporary file left behind) included; none
+// when it cannot be read.
+std::vector<std::string> NamesIn(const std::string& dir);
+
 // Sets an environment variable for the scope (an empty optional unsets it).
 class ScopedEnv
 {
@@ -46,6 +52,19 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_old;
+};
+
+// Runs the rest of the scope from another working directory, and goes back.
+class ScopedWorkingDirectory
+{
+public:
+    explicit ScopedWorkingDirectory(const std::string& dir);
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path m_old;
 };
 
 } // namespace vantoli::testing

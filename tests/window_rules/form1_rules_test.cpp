@@ -1,6 +1,7 @@
 #include "generation/playlist_file.h"
 #include "platform/path_rules.h"
 #include "platform/random_source.h"
+#include "support/fake_desktop.h"
 #include "support/temp_tree.h"
 #include "windows/form1_rules.h"
 
@@ -59,13 +60,16 @@ public:
 struct RulesFixture
 {
     TempTree tree;
-    testing::ScopedEnv home{"HOME", tree.dir("home")};
-    testing::ScopedEnv config{"XDG_CONFIG_HOME", tree.dir("home/.config")};
+    testing::FakeDesktop desktop{tree, "home/.config"};
     FakeFrontEnd frontEnd;
     Form1Rules rules{frontEnd, tree.path("work/session.vtl"), std::make_unique<platform::SeededRandom>(5),
         [](const StringList&) { return std::make_unique<platform::SystemDirLister>(); }};
 
-    RulesFixture() { tree.dir("work"); }
+    RulesFixture()
+    {
+        tree.dir("home/.config");
+        tree.dir("work");
+    }
 };
 
 TEST(Form1Rules, TheSessionIsLoadedAtOpenAndSavedAtCloseAndWhenTheDesktopSessionEnds)

@@ -22,11 +22,7 @@
 
 using vantoli::Form1;
 using vantoli::StringList;
-using vantoli::testing::control;
-using vantoli::testing::ReadBytes;
-using vantoli::testing::rows;
-using vantoli::testing::shown;
-using vantoli::testing::WindowFixture;
+using namespace vantoli::testing;
 
 namespace
 {
@@ -60,7 +56,7 @@ private slots:
     void nothingIsKeptButTheSetFileAndTheSession();
 
 private:
-    Form1* openWindow();
+    Form1* openWindow() { return OpenWindow(m_window); }
     // Clicks `button`; once its dialog is up, `look` sees it, then `fileName` goes into the dialog's
     // file name box and Enter is pressed there.
     void throughTheDialog(const char* button, const QString& fileName, std::function<void(QFileDialog&)> look = {});
@@ -72,25 +68,12 @@ private:
 
 void DialogStateTest::cleanup()
 {
-    if (m_window) {
-        m_window->close();
-    }
-    QTRY_VERIFY(m_window.isNull());
+    CloseWindow(m_window);
     for (const std::string& folder : {config(), m_fixture.work()}) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             std::filesystem::remove_all(entry.path());
         }
     }
-}
-
-Form1* DialogStateTest::openWindow()
-{
-    m_window = new Form1;
-    m_window->show();
-    if (!QTest::qWaitForWindowActive(m_window)) {
-        qFatal("the window was never activated");
-    }
-    return m_window;
 }
 
 std::string DialogStateTest::config(std::string_view relative) const
@@ -147,8 +130,7 @@ void DialogStateTest::settingsOfOtherQtProgramsAreNeitherReadNorChanged()
     QCOMPARE(mode, QFileDialog::Detail);
     QVERIFY(std::filesystem::exists(m_fixture.work("car.vtl")));
 
-    m_window->close();
-    QTRY_VERIFY(m_window.isNull());
+    CloseWindow(m_window);
     QCOMPARE(ReadBytes(config("QtProject.conf")), left);
     QCOMPARE(everythingBelow(config()), QStringList{"QtProject.conf"});
 }
@@ -163,8 +145,7 @@ void DialogStateTest::nothingIsKeptButTheSetFileAndTheSession()
     QTest::mouseClick(control<QPushButton>(m_window, "ClearSet"), Qt::LeftButton);
     throughTheDialog("LoadSet", shown(m_fixture.work("Jazz/car.vtl")));
     QCOMPARE(rows(control<QListView>(m_window, "SearchDirList")), StringList{m_fixture.work()});
-    m_window->close();
-    QTRY_VERIFY(m_window.isNull());
+    CloseWindow(m_window);
 
     QCOMPARE(everythingBelow(m_fixture.tree().path("home")), QStringList{".config"});
     QCOMPARE(everythingBelow(m_fixture.work()), (QStringList{"Jazz", "Jazz/car.vtl", "session.vtl"}));

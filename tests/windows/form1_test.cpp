@@ -1,6 +1,7 @@
 #include "generation/list_name.h"
 #include "sets/set_file.h"
 #include "support/playlist_lines.h"
+#include "support/string_lists.h"
 #include "vantoli_version.h"
 #include "window_fixture.h"
 #include "windows/qt/form1.h"
@@ -9,6 +10,7 @@
 #include "windows/qt/twips.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -29,10 +31,7 @@ using vantoli::Form1;
 using vantoli::MessageBox;
 using vantoli::StringList;
 using vantoli::twipsRect;
-using vantoli::testing::control;
-using vantoli::testing::rows;
-using vantoli::testing::shown;
-using vantoli::testing::WindowFixture;
+using namespace vantoli::testing;
 
 namespace
 {
@@ -78,6 +77,7 @@ private slots:
     void secondPressDuringWalkIsIgnored();
     void editsDuringWalkAreForTheNextRun();
     void closeDuringWalkAbandonsTheRun();
+    void listModelsKeepQtsModelRules();
 
     void listNameRule_data();
     void listNameRule();
@@ -87,10 +87,11 @@ private slots:
     void windowHasTheKeyboardBackAfterTheMessage();
 
 private:
-    Form1* openWindow();
+    Form1* openWindow() { return OpenWindow(m_window); }
     // Search directories for the next window, through its session file.
     void writeSession(const StringList& searchDirs, const StringList& excludeDirs = {});
-    // Music under work/music: several levels and siblings, so that a walk yields many times.
+    // Music under work/music: several levels and siblings, so that a walk yields many times; the
+    // session searches it.
     StringList makeMusic();
 
     std::unique_ptr<WindowFixture> m_fixture;
@@ -111,21 +112,8 @@ void Form1Test::init()
 void Form1Test::cleanup()
 {
     MessageBox::setAnswerer(nullptr);
-    if (m_window) {
-        m_window->close();
-    }
-    QTRY_VERIFY(m_window.isNull());
+    CloseWindow(m_window);
     m_fixture.reset();
-}
-
-Form1* Form1Test::openWindow()
-{
-    m_window = new Form1;
-    m_window->show();
-    if (!QTest::qWaitForWindowActive(m_window)) {
-        qFatal("the window was never activated");
-    }
-    return m_window;
 }
 
 void Form1Test::writeSession(const StringList& searchDirs, const StringList& excludeDirs)
@@ -145,8 +133,8 @@ StringList Form1Test::makeMusic()
     tree.file("work/music/cover.jpg", 100);
     tree.file("work/music/.hidden.mp3", 100);
     tree.dir("work/music/Empty/Deeper");
-    std::sort(files.begin(), files.end());
-    return files;
+    writeSession({m_fixture->work("music")});
+    return Sorted(files);
 }
 
 void Form1Test::controlTable_data()
@@ -351,20 +339,17 @@ void Form1Test::longEntriesFitTheWidth()
 void Form1Test::pickFillsPlaylistTotalAndFile()
 {
     const StringList music = makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
 
     const StringList playlist = rows(control<QListView>(window, "List1"));
-    StringList sorted = playlist;
-    std::sort(sorted.begin(), sorted.end());
-    QCOMPARE(sorted, music);
+    QCOMPARE(Sorted(playlist), music);
     QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("28000"));
     QCOMPARE(control<QPushButton>(window, "PickEm")->text(), QStringLiteral("Pick 'Em"));
     // The file holds the playlist as shown, line for line and in its order, each line ended by CR LF.
-    const std::optional<std::string> written = vantoli::testing::ReadBytes(m_fixture->playlistFile());
+    const std::optional<std::string> written = ReadBytes(m_fixture->playlistFile());
     QVERIFY(written.has_value());
-    const std::optional<StringList> lines = vantoli::testing::PlaylistLines(*written);
+    const std::optional<StringList> lines = PlaylistLines(*written);
     QVERIFY(lines.has_value());
     QCOMPARE(*lines, playlist);
 
@@ -373,7 +358,7 @@ void Form1Test::pickFillsPlaylistTotalAndFile()
     QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
     QCOMPARE(control<QListView>(window, "List1")->model()->rowCount(), 0);
     QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("0"));
-    QCOMPARE(vantoli::testing::ReadBytes(m_fixture->playlistFile()), std::string());
+    QCOMPARE(ReadBytes(m_fixture->playlistFile()), std::string());
 }
 
 // The ten folders of the music: the spinner steps once for each, and the pump runs before each of the
@@ -382,7 +367,6 @@ void Form1Test::pickFillsPlaylistTotalAndFile()
 void Form1Test::pickShowsProgressInOrder()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
     auto* list1 = control<QListView>(window, "List1");
@@ -422,7 +406,6 @@ void Form1Test::failedWriteStillShowsThePlaylist()
 {
     QFETCH(bool, desktopIsAFile);
     const StringList music = makeMusic();
-    writeSession({m_fixture->work("music")});
     const auto& tree = m_fixture->tree();
     if (desktopIsAFile) {
         tree.write("home/Desktop", "not a folder\n");
@@ -432,25 +415,22 @@ void Form1Test::failedWriteStillShowsThePlaylist()
     Form1* window = openWindow();
     QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
 
-    StringList shownRows = rows(control<QListView>(window, "List1"));
-    std::sort(shownRows.begin(), shownRows.end());
-    QCOMPARE(shownRows, music);
+    QCOMPARE(Sorted(rows(control<QListView>(window, "List1"))), music);
     QCOMPARE(control<QLineEdit>(window, "finalSize")->text(), QStringLiteral("28000"));
     QCOMPARE(m_messages, QList<QString>());
     // Nothing written, and no temporary left beside the target.
     if (desktopIsAFile) {
-        QCOMPARE(vantoli::testing::ReadBytes(tree.path("home/Desktop")), std::string("not a folder\n"));
-        QCOMPARE(std::distance(std::filesystem::directory_iterator(tree.path("home")), {}), 2); // .config too
+        QCOMPARE(ReadBytes(tree.path("home/Desktop")), std::string("not a folder\n"));
+        QCOMPARE(NamesIn(tree.path("home")).size(), std::size_t(2)); // .config too
     } else {
         QVERIFY(std::filesystem::is_empty(m_fixture->playlistFile()));
-        QCOMPARE(std::distance(std::filesystem::directory_iterator(tree.path("home/Desktop")), {}), 1);
+        QCOMPARE(NamesIn(tree.path("home/Desktop")).size(), std::size_t(1));
     }
 }
 
 void Form1Test::secondPressDuringWalkIsIgnored()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
     int quietPumps = 0;
@@ -473,7 +453,6 @@ void Form1Test::secondPressDuringWalkIsIgnored()
 void Form1Test::editsDuringWalkAreForTheNextRun()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
     int pumps = 0;
@@ -502,7 +481,6 @@ void Form1Test::editsDuringWalkAreForTheNextRun()
 void Form1Test::closeDuringWalkAbandonsTheRun()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     m_fixture->tree().write("home/Desktop/vantoli.m3u", "the last good playlist\r\n");
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
@@ -520,12 +498,42 @@ void Form1Test::closeDuringWalkAbandonsTheRun()
 
     QCOMPARE(pumps, 2); // the walk stopped at the pass that saw the close
     QTRY_VERIFY(m_window.isNull());
-    QCOMPARE(vantoli::testing::ReadBytes(m_fixture->playlistFile()), std::string("the last good playlist\r\n"));
+    QCOMPARE(ReadBytes(m_fixture->playlistFile()), std::string("the last good playlist\r\n"));
     StringList searchDirs;
     StringList excludeDirs;
     QCOMPARE(vantoli::LoadSetFile("session.vtl", searchDirs, excludeDirs), vantoli::SetLoad::Loaded);
     QCOMPARE(searchDirs, (StringList{m_fixture->work("music"), m_fixture->work()}));
     QCOMPARE(excludeDirs, StringList());
+}
+
+// Qt's model checker watches the three list boxes' models while sets are loaded, edited and cleared
+// and picks fill and empty the playlist: every change must be announced as Qt's views expect.
+void Form1Test::listModelsKeepQtsModelRules()
+{
+    const StringList music = makeMusic();
+    QVERIFY(vantoli::SaveSetFile("session.vtl", {m_fixture->work("music"), "/b", "/c"}, {"/x", "/y"}));
+    Form1* window = openWindow();
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (const char* name : {"SearchDirList", "ExcludeDirList", "List1"}) {
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            control<QListView>(window, name)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+    }
+    auto* searchDirs = control<QListView>(window, "SearchDirList");
+    ClickRow(searchDirs, 1);
+    QTest::mouseClick(control<QPushButton>(window, "RemoveDir"), Qt::LeftButton);
+    QCOMPARE(rows(searchDirs), (StringList{m_fixture->work("music"), "/c"}));
+    QTest::mouseClick(control<QPushButton>(window, "AddDir"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(window, "AddExcludeDir"), Qt::LeftButton);
+    QCOMPARE(rows(searchDirs), (StringList{m_fixture->work("music"), "/c", m_fixture->work()}));
+    QCOMPARE(rows(control<QListView>(window, "ExcludeDirList")), (StringList{"/x", "/y", m_fixture->work()}));
+    QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
+    QCOMPARE(Sorted(rows(control<QListView>(window, "List1"))), music);
+    control<QComboBox>(window, "Combo1")->setCurrentText(QStringLiteral("0.0001"));
+    QTest::mouseClick(control<QPushButton>(window, "PickEm"), Qt::LeftButton);
+    QCOMPARE(rows(control<QListView>(window, "List1")), StringList());
+    QTest::mouseClick(control<QPushButton>(window, "ClearSet"), Qt::LeftButton);
+    QCOMPARE(rows(searchDirs), StringList());
+    QCOMPARE(rows(control<QListView>(window, "ExcludeDirList")), StringList());
 }
 
 void Form1Test::listNameRule_data()
@@ -593,7 +601,6 @@ void Form1Test::listNameRuleWaitsForAnotherControl()
 void Form1Test::pressAfterRefusedNameNeverUsesIt()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* listName = control<QLineEdit>(window, "ListName");
     listName->setFocus();
@@ -611,7 +618,6 @@ void Form1Test::pressAfterRefusedNameNeverUsesIt()
 void Form1Test::pressThatRaisedTheMessageLeavesNoButtonDown()
 {
     makeMusic();
-    writeSession({m_fixture->work("music")});
     Form1* window = openWindow();
     auto* pickEm = control<QPushButton>(window, "PickEm");
     MessageBox::setAnswerer([&](const QMessageBox& box) {

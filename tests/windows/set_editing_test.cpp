@@ -24,11 +24,7 @@ using vantoli::DirBrowser;
 using vantoli::FileDialog;
 using vantoli::Form1;
 using vantoli::StringList;
-using vantoli::testing::control;
-using vantoli::testing::ReadBytes;
-using vantoli::testing::rows;
-using vantoli::testing::shown;
-using vantoli::testing::WindowFixture;
+using namespace vantoli::testing;
 
 namespace
 {
@@ -40,12 +36,6 @@ StringList browserEntries(const DirBrowser* browser)
         entries.push_back(QFile::encodeName(browser->item(row)->text()).toStdString());
     }
     return entries;
-}
-
-void clickRow(QListView* list, int row)
-{
-    const QRect place = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
 }
 
 // What a file dialog was set up with, as the test hook saw it.
@@ -95,7 +85,7 @@ private slots:
     void sessionWrittenOnCloseAndReadAtNextStart();
 
 private:
-    Form1* openWindow();
+    Form1* openWindow() { return OpenWindow(m_window); }
     DirBrowser* browser() const { return control<DirBrowser>(m_window, "Dir2"); }
     QPushButton* button(const char* name) const { return control<QPushButton>(m_window, name); }
     QListView* list(const char* name) const { return control<QListView>(m_window, name); }
@@ -121,21 +111,8 @@ void SetEditingTest::init()
 void SetEditingTest::cleanup()
 {
     FileDialog::setAnswerer(nullptr);
-    if (m_window) {
-        m_window->close();
-    }
-    QTRY_VERIFY(m_window.isNull());
+    CloseWindow(m_window);
     m_fixture.reset();
-}
-
-Form1* SetEditingTest::openWindow()
-{
-    m_window = new Form1;
-    m_window->show();
-    if (!QTest::qWaitForWindowActive(m_window)) {
-        qFatal("the window was never activated");
-    }
-    return m_window;
 }
 
 void SetEditingTest::answerDialogs(QList<std::optional<QString>> answers)
@@ -240,7 +217,7 @@ void SetEditingTest::removeTheSecondOfThree()
         {std::pair{"SearchDirList", "RemoveDir"}, std::pair{"ExcludeDirList", "RemoveExcludeDir"}}) {
         QListView* entries = list(listName);
         const StringList before = rows(entries);
-        clickRow(entries, 1);
+        ClickRow(entries, 1);
         QTest::mouseClick(button(removeName), Qt::LeftButton);
         QCOMPARE(rows(entries), (StringList{before[0], before[2]}));
         // The removal leaves nothing selected, so a second press removes nothing.
@@ -382,8 +359,7 @@ void SetEditingTest::longNamesFitTheWidth()
         for (int row = 0; row < browser()->count(); ++row) {
             QVERIFY(browser()->visualItemRect(browser()->item(row)).right() <= browser()->viewport()->width());
         }
-        m_window->close();
-        QTRY_VERIFY(m_window.isNull());
+        CloseWindow(m_window);
     }
 }
 
@@ -455,7 +431,7 @@ void SetEditingTest::cancelChangesNothing()
     QTest::mouseClick(button("SaveSet"), Qt::LeftButton);
     QCOMPARE(rows(list("SearchDirList")), StringList{"/music"});
     QCOMPARE(rows(list("ExcludeDirList")), StringList{"/music/old"});
-    QCOMPARE(std::distance(std::filesystem::directory_iterator(m_fixture->work()), {}), 6); // nothing new
+    QCOMPARE(NamesIn(m_fixture->work()).size(), std::size_t(6)); // nothing new
     // A cancelled dialog leaves the remembered name as it was: still none.
     QTest::mouseClick(button("LoadSet"), Qt::LeftButton);
     QCOMPARE(m_dialogs.size(), 3);
@@ -502,8 +478,7 @@ void SetEditingTest::sessionWrittenOnCloseAndReadAtNextStart()
 {
     openWindow(); // no session file yet: both lists empty
     QCOMPARE(rows(list("SearchDirList")), StringList());
-    m_window->close();
-    QTRY_VERIFY(m_window.isNull());
+    CloseWindow(m_window);
     QCOMPARE(ReadBytes("session.vtl"), std::string(" 0 \r\n 0 \r\n"));
 
     openWindow();
@@ -511,8 +486,7 @@ void SetEditingTest::sessionWrittenOnCloseAndReadAtNextStart()
     QTest::mouseClick(button("AddDir"), Qt::LeftButton);
     browser()->setCurrentRow(browser()->currentRow() + 3);
     QTest::mouseClick(button("AddExcludeDir"), Qt::LeftButton);
-    m_window->close();
-    QTRY_VERIFY(m_window.isNull());
+    CloseWindow(m_window);
 
     openWindow();
     QCOMPARE(rows(list("SearchDirList")), StringList{m_fixture->work()});

@@ -1,10 +1,9 @@
-#include "support/temp_tree.h"
 #include "vantoli_version.h"
+#include "window_fixture.h"
 #include "windows/qt/form1.h"
 #include "windows/qt/splash.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -67,20 +66,17 @@ private slots:
 
 private:
     void showSplash();
-    QWidget* control(const char* name) const;
+    QWidget* control(const char* name) const { return vantoli::testing::control<QWidget>(m_splash, name); }
     QPoint bareFrame() const;
 
-    std::unique_ptr<vantoli::testing::TempTree> m_home;
-    std::unique_ptr<vantoli::testing::ScopedEnv> m_homeEnv;
+    std::unique_ptr<vantoli::testing::WindowFixture> m_fixture;
     QPointer<frmSplash> m_splash;
 };
 
 void SplashTest::initTestCase()
 {
     // The main window reads and writes "session.vtl" in the working directory.
-    m_home = std::make_unique<vantoli::testing::TempTree>();
-    m_homeEnv = std::make_unique<vantoli::testing::ScopedEnv>("HOME", m_home->root());
-    QVERIFY(QDir::setCurrent(QString::fromStdString(m_home->root())));
+    m_fixture = std::make_unique<vantoli::testing::WindowFixture>();
 }
 
 void SplashTest::init()
@@ -106,15 +102,6 @@ void SplashTest::showSplash()
     m_splash->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_splash));
     QCOMPARE(form1Count(), 0);
-}
-
-QWidget* SplashTest::control(const char* name) const
-{
-    auto* widget = m_splash->findChild<QWidget*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qFatal("no control %s", name);
-    }
-    return widget;
 }
 
 // A point of the frame's bare surface, right of the labels and above the version, in the window.

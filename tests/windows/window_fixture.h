@@ -1,16 +1,18 @@
 #pragma once
 
+#include "support/fake_desktop.h"
 #include "support/temp_tree.h"
+#include "windows/qt/form1.h"
 #include "windows/qt/string_list_model.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QListView>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
-#include <filesystem>
 #include <string>
 
 namespace vantoli::testing
@@ -22,13 +24,11 @@ class WindowFixture
 {
 public:
     WindowFixture()
-        : m_home("HOME", m_tree.dir("home"))
-        , m_config("XDG_CONFIG_HOME", m_tree.dir("home/.config"))
-        , m_oldDirectory(std::filesystem::current_path())
+        : m_desktop(m_tree, "home/.config")
+        , m_workingDirectory(m_tree.dir("work"))
     {
-        std::filesystem::current_path(m_tree.dir("work"));
+        m_tree.dir("home/.config");
     }
-    ~WindowFixture() { std::filesystem::current_path(m_oldDirectory); }
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
 
@@ -37,17 +37,34 @@ public:
     {
         return relative.empty() ? m_tree.path("work") : m_tree.path("work/" + std::string(relative));
     }
-    std::string playlistFile(std::string_view listName = "vantoli") const
-    {
-        return m_tree.path("home/Desktop/" + std::string(listName) + ".m3u");
-    }
+    std::string playlistFile(std::string_view listName = "vantoli") const { return m_desktop.playlist(listName); }
 
 private:
     TempTree m_tree;
-    ScopedEnv m_home;
-    ScopedEnv m_config;
-    std::filesystem::path m_oldDirectory;
+    FakeDesktop m_desktop;
+    ScopedWorkingDirectory m_workingDirectory;
 };
+
+// Opens a main window into `window` and waits until it has the keyboard; the test program stops when
+// it never does, since every later step would type into nothing.
+inline Form1* OpenWindow(QPointer<Form1>& window)
+{
+    window = new Form1;
+    window->show();
+    if (!QTest::qWaitForWindowActive(window)) {
+        qFatal("the window was never activated");
+    }
+    return window;
+}
+
+// Closes the window, if it is still open, and waits until it is gone: closing deletes it.
+inline void CloseWindow(const QPointer<Form1>& window)
+{
+    if (window) {
+        window->close();
+    }
+    QTRY_VERIFY(window.isNull());
+}
 
 // A control of `window` by its name; the test stops when there is none.
 template <typename Control> Control* control(const QWidget* window, const char* name)
@@ -69,6 +86,13 @@ inline StringList rows(const QListView* list)
 {
     const auto* model = qobject_cast<const StringListModel*>(list->model());
     return model != nullptr ? model->items() : StringList();
+}
+
+// Clicks a row of a list box, as the user selects it.
+inline void ClickRow(QListView* list, int row)
+{
+    const QRect place = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
 }
 
 } // namespace vantoli::testing

@@ -134,6 +134,30 @@ TEST_F(SetEditing, AddRemoveAndClearEditTheListsFromTheHighlightedEntry)
     EXPECT_TRUE(Rows(control("ExcludeDirList")).empty());
 }
 
+// A list whose rows an edit left as they were keeps its selected row, so that Remove takes out the row
+// the user picked there; a list whose rows changed has none selected.
+TEST_F(SetEditing, AnEditOfOneListKeepsTheSelectionOfTheOther)
+{
+    doubleClick(rowOf(dir2, L"music"));
+    for (const wchar_t* name : {L"Jazz", L"Rock"}) {
+        selectRow(dir2, rowOf(dir2, name));
+        SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
+        SendMessageW(control("AddExcludeDir"), BM_CLICK, 0, 0);
+    }
+    SendMessageW(control("SearchDirList"), LB_SETCURSEL, 0, 0);
+    SendMessageW(control("AddExcludeDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(control("SearchDirList"), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(control("ExcludeDirList"), LB_GETCURSEL, 0, 0), LB_ERR);
+    SendMessageW(control("RemoveDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(Rows(control("SearchDirList")), StringList{fixture.work("music\\Rock")});
+
+    SendMessageW(control("ExcludeDirList"), LB_SETCURSEL, 1, 0);
+    SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(control("SearchDirList"), LB_GETCURSEL, 0, 0), LB_ERR);
+    SendMessageW(control("RemoveExcludeDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(Rows(control("ExcludeDirList")), (StringList{fixture.work("music\\Jazz"), fixture.work("music\\Rock")}));
+}
+
 // Another drive opens at its top (wine's z: is the root of the host's file system, which always
 // opens); the working directory's drive opens at the working directory.
 TEST_F(SetEditing, Drive1OpensTheBrowserOnTheChosenDrive)

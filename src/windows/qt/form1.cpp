@@ -69,11 +69,17 @@ QComboBox* budgetBox(QWidget* window)
 } // namespace
 
 Form1::Form1(QWidget* parent)
+    : Form1(nullptr, nullptr, parent)
+{ }
+
+Form1::Form1(std::unique_ptr<platform::RandomSource> random, Form1Rules::ListerFactory makeLister, QWidget* parent)
     : QWidget(parent)
     , m_searchDirs(new StringListModel(this))
     , m_excludeDirs(new StringListModel(this))
     , m_playlist(new StringListModel(this))
-    , m_rules(std::make_shared<Form1Rules>(static_cast<FrontEnd&>(*this), SessionPathAtStart()))
+    , m_rules(random ? std::make_shared<Form1Rules>(
+                  static_cast<FrontEnd&>(*this), SessionPathAtStart(), std::move(random), std::move(makeLister))
+                     : std::make_shared<Form1Rules>(static_cast<FrontEnd&>(*this), SessionPathAtStart()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Vantoli v" VANTOLI_SHOWN_VERSION));

@@ -28,6 +28,10 @@ class Form1 : public QWidget, private FrontEnd
 
 public:
     explicit Form1(QWidget* parent = nullptr);
+    // Test hook: a pick draws from `random` and lists with `makeLister`, so that a run can be repeated;
+    // without `random`, the program's own.
+    Form1(std::unique_ptr<platform::RandomSource> random, Form1Rules::ListerFactory makeLister,
+        QWidget* parent = nullptr);
     ~Form1() override;
 
     // Test hook: `observer` runs at every pass of the event pump during a walk, so that a benchmark

@@ -584,10 +584,16 @@ void Form1Window::showPickEmCaption(std::string_view caption)
     SetWindowTextW(PickEm, Widen(caption).c_str());
 }
 
+// A list whose rows stay as they were keeps its selected row, for a Remove after an edit of the other.
 void Form1Window::showDirectorySet(const DirectorySet& set)
 {
-    fillList(SearchDirList, set.searchDirs);
-    fillList(ExcludeDirList, set.excludeDirs);
+    if (set.searchDirs != m_shownSet.searchDirs) {
+        fillList(SearchDirList, set.searchDirs);
+    }
+    if (set.excludeDirs != m_shownSet.excludeDirs) {
+        fillList(ExcludeDirList, set.excludeDirs);
+    }
+    m_shownSet = set;
 }
 
 void Form1Window::showPlaylist(const StringList& playlist)

@@ -104,6 +104,7 @@ private:
     HWND m_lastFocus = nullptr;
     std::unique_ptr<DriveBox> m_drives;
     std::unique_ptr<DirBox> m_dirs;
+    DirectorySet m_shownSet; // what SearchDirList and ExcludeDirList show
     bool m_closing = false;
     bool m_listNameCheckPending = false;
     int m_messagesShown = 0;

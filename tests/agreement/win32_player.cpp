@@ -1,0 +1,254 @@
+// Plays an agreement script through the Win32 window under wine, driving its controls through their
+// messages. Usage: agreement_win32_player SCRIPT TRANSCRIPT LIB OWN
+// LIB is the fixture tree (a drive's root, "V:"), OWN this front end's folder in it; the working
+// directory is OWN\work, and the playlists go to the registry's Desktop.
+#include "dialogs.h"
+#include "form1_window.h"
+#include "generation/walk_lister.h"
+#include "platform/random_source.h"
+#include "player.h"
+#include "support/temp_tree.h"
+#include "win32_driver.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace vantoli::agreement
+{
+namespace
+{
+
+using win32::testing::Pump;
+using win32::testing::ShownRows;
+using win32::testing::Text;
+
+std::string utf8(std::wstring_view wide)
+{
+    if (wide.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(wide.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+std::wstring wide(std::string_view text, UINT codePage)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(text.size());
+    const int units = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+    std::wstring converted(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), length, converted.data(), units);
+    return converted;
+}
+
+StringList utf8Rows(HWND list)
+{
+    StringList rows;
+    for (const std::wstring& row : ShownRows(list)) {
+        rows.push_back(utf8(row));
+    }
+    return rows;
+}
+
+int selectedRow(HWND list)
+{
+    const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    return row == LB_ERR ? -1 : static_cast<int>(row);
+}
+
+class Win32Player : public Player
+{
+public:
+    Win32Player()
+    {
+        win32::SetMessageBoxAnswerer([this](HWND, const std::wstring& title, const std::wstring& text, UINT) {
+            m_messages.push_back(utf8(title + L"|" + text));
+        });
+        win32::SetFileDialogAnswerer([this](OPENFILENAMEW& request, SetFileDialog::Kind) {
+            const std::optional<std::string> answer = std::exchange(m_answer, std::nullopt);
+            if (!answer) {
+                return false;
+            }
+            const std::wstring name = wide(*answer, CP_ACP);
+            name.copy(request.lpstrFile, name.size());
+            request.lpstrFile[name.size()] = L'\0';
+            return true;
+        });
+    }
+    ~Win32Player() override
+    {
+        closeWindow();
+        win32::SetMessageBoxAnswerer(nullptr);
+        win32::SetFileDialogAnswerer(nullptr);
+    }
+    Win32Player(const Win32Player&) = delete;
+    Win32Player& operator=(const Win32Player&) = delete;
+
+    bool openWindow(std::uint64_t pickSeed) override
+    {
+        win32::Form1Window::Setup setup;
+        setup.sessionPath = SessionPathAtStart();
+        setup.random = std::make_unique<platform::SeededRandom>(pickSeed);
+        setup.makeLister
+            = [](const StringList& excludeDirs) { return MakeNameOrderLister(MakeWalkLister(excludeDirs)); };
+        m_window = std::make_unique<win32::Form1Window>(std::move(setup));
+        if (m_window->hwnd() == nullptr) {
+            return false;
+        }
+        m_window->show();
+        Pump();
+        return true;
+    }
+
+    // The close box's command ends in WM_CLOSE.
+    void closeWindow() override
+    {
+        if (m_window && m_window->hwnd() != nullptr) {
+            SendMessageW(m_window->hwnd(), WM_CLOSE, 0, 0);
+            Pump();
+        }
+        m_window.reset();
+    }
+
+    void clickRow(std::string_view list, int row) override
+    {
+        const LPARAM point = rowPoint(list, row);
+        SendMessageW(control(list), WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageW(control(list), WM_LBUTTONUP, 0, point);
+        Pump();
+    }
+
+    void doubleClickRow(std::string_view list, int row) override
+    {
+        const LPARAM point = rowPoint(list, row);
+        HWND box = control(list);
+        SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageW(box, WM_LBUTTONUP, 0, point);
+        SendMessageW(box, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+        SendMessageW(box, WM_LBUTTONUP, 0, point);
+        Pump();
+    }
+
+    void typeOnRow(std::string_view list, int row) override
+    {
+        clickRow(list, row);
+        win32::testing::PressKey('J');
+    }
+
+    void click(std::string_view button) override
+    {
+        SendMessageW(control(button), BM_CLICK, 0, 0);
+        Pump();
+    }
+
+    void typeListName(std::string_view text) override
+    {
+        HWND listName = control("ListName");
+        SendMessageW(listName, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        SendMessageW(listName, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        SendMessageW(listName, EM_SETSEL, 0, -1);
+        PostMessageW(listName, WM_CHAR, VK_BACK, 1);
+        for (const wchar_t c : wide(text, CP_UTF8)) {
+            PostMessageW(listName, WM_CHAR, c, 1);
+        }
+        Pump();
+    }
+
+    void pressTab() override { win32::testing::PressKey(VK_TAB); }
+
+    void chooseBudget(int choice) override
+    {
+        SendMessageW(control("Combo1"), CB_SETCURSEL, static_cast<WPARAM>(choice), 0);
+        Pump();
+    }
+
+    void answerNextDialog(std::optional<std::string> path) override { m_answer = std::move(path); }
+
+    WindowState state() override
+    {
+        WindowState shown;
+        shown.browserRows = utf8Rows(control("Dir2"));
+        shown.browserCurrent = selectedRow(control("Dir2"));
+        shown.searchDirs = utf8Rows(control("SearchDirList"));
+        shown.excludeDirs = utf8Rows(control("ExcludeDirList"));
+        shown.selectedSearchDir = selectedRow(control("SearchDirList"));
+        shown.selectedExcludeDir = selectedRow(control("ExcludeDirList"));
+        shown.playlist = utf8Rows(control("List1"));
+        shown.total = utf8(Text(control("finalSize")));
+        shown.listName = utf8(Text(control("ListName")));
+        shown.budget = utf8(Text(control("Combo1")));
+        shown.caption = utf8(Text(control("PickEm")));
+        return shown;
+    }
+
+    StringList takeMessages() override { return std::exchange(m_messages, {}); }
+
+    std::string playlistFile(std::string_view listName) override
+    {
+        return win32::testing::DesktopFolder() + "\\" + std::string(listName) + ".m3u";
+    }
+
+    // The files are in the ANSI code page, as the core's calls write them.
+    std::optional<std::string> readText(const std::string& path) override
+    {
+        const std::optional<std::string> bytes = vantoli::testing::ReadBytes(path);
+        return bytes ? std::optional<std::string>(utf8(wide(*bytes, CP_ACP))) : std::nullopt;
+    }
+
+    void removeFile(const std::string& path) override { DeleteFileA(path.c_str()); }
+
+private:
+    HWND control(std::string_view name) const { return m_window->control(name); }
+
+    // The middle of a row, scrolled into view first.
+    LPARAM rowPoint(std::string_view list, int row) const
+    {
+        HWND box = control(list);
+        RECT item{};
+        RECT client{};
+        GetClientRect(box, &client);
+        SendMessageW(box, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        if (item.top < client.top || item.bottom > client.bottom) {
+            SendMessageW(box, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+            SendMessageW(box, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        }
+        return MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+    }
+
+    std::unique_ptr<win32::Form1Window> m_window;
+    StringList m_messages;
+    std::optional<std::string> m_answer;
+};
+
+} // namespace
+} // namespace vantoli::agreement
+
+int main(int argc, char* argv[])
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: agreement_win32_player SCRIPT TRANSCRIPT LIB OWN\n");
+        return 2;
+    }
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    const vantoli::agreement::PathMap paths(argv[3], argv[4], '\\');
+    if (!SetCurrentDirectoryA(paths.native("<own>/work").c_str())) {
+        std::fprintf(stderr, "no working directory %s\n", paths.native("<own>/work").c_str());
+        return 2;
+    }
+    int status = 0;
+    {
+        vantoli::agreement::Win32Player player;
+        status = vantoli::agreement::PlayScript(player, paths, argv[1], argv[2]);
+    }
+    return status;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "support/temp_tree.h"
+
+#include <string>
+#include <vector>
+
+namespace vantoli::mediatest
+{
+
+// A command line tool run to its end: its exit status (-1 when it did not exit) and what it printed.
+struct ToolRun
+{
+    int status = -1;
+    std::string output;
+};
+ToolRun RunTool(const std::vector<std::string>& argv);
+
+// Audio files of every format the companion reads, made once per test program by the ffmpeg
+// command: a 1.5 s sine tone tagged artist "Ada", album "Tones", title "Sine", track 3, year 2001,
+// and in every format but WAV the 16x16 PNG `cover` as the front cover.
+struct Source
+{
+    std::string format; // the extension, without the dot
+    std::string path;
+    bool hasCover = false;
+};
+
+class Fixtures
+{
+public:
+    static const Fixtures& Shared();
+
+    const testing::TempTree& tree() const { return m_tree; }
+    const std::vector<Source>& sources() const { return m_sources; }
+    const Source& source(const std::string& format) const;
+    // The PNG bytes the covers were made from.
+    const std::string& cover() const { return m_cover; }
+
+private:
+    Fixtures();
+
+    testing::TempTree m_tree;
+    std::vector<Source> m_sources;
+    std::string m_cover;
+};
+
+constexpr double kSourceSeconds = 1.5;
+
+// The options that make ffmpeg read a 1.5 s 440 Hz tone, for fixtures of a test's own.
+std::vector<std::string> ToneInput();
+
+// A FLAC file of that tone, titled "Odd", whose artist tag holds `artist` as raw bytes (none when
+// empty), with "Before~After" turned into "Before", NUL, "After".
+std::string FlacWithArtist(const testing::TempTree& tree, const std::string& name, const std::string& artist);
+
+} // namespace vantoli::mediatest
