@@ -1,5 +1,4 @@
 #include "generation/file_lengths.h"
-#include "generation/read_ahead_lister.h"
 #include "platform/thread_files.h"
 #include "platform/usable_cores.h"
 
