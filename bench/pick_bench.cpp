@@ -4,6 +4,7 @@
 #include "generation/budget.h"
 #include "generation/candidate_pool.h"
 #include "generation/dir_walk.h"
+#include "generation/file_lengths.h"
 #include "generation/playlist_file.h"
 #include "generation/playlist_fill.h"
 #include "generation/random_pick.h"
@@ -248,6 +249,30 @@ int runFill(const Options& options)
     return 0;
 }
 
+// Every file of the pool sized as a fill that draws them all sizes them, on `--threads` threads (after
+// an untimed pass that brings the inodes into the cache).
+int runSizes(const Options& options)
+{
+    Options walkOptions = options;
+    walkOptions.threads = ListingThreads();
+    const WalkResult walked = walk(walkOptions);
+    std::vector<std::string_view> paths(walked.pool.count());
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        paths[k] = walked.pool.item(k);
+    }
+    std::size_t sized = 0;
+    double seconds = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const Clock::time_point start = Clock::now();
+        const auto lengths = ReadFileLengths(paths, platform::ReadableFileLength, options.threads);
+        seconds = secondsSince(start);
+        sized = static_cast<std::size_t>(
+            std::count_if(lengths.begin(), lengths.end(), [](auto length) { return length.has_value(); }));
+    }
+    std::printf("sizes threads=%u files=%zu sized=%zu seconds=%.4f\n", options.threads, paths.size(), sized, seconds);
+    return sized == 0 ? 1 : 0;
+}
+
 bool parse(int argc, char** argv, Options& options)
 {
     if (argc < 3) {
@@ -281,7 +306,9 @@ bool parse(int argc, char** argv, Options& options)
             return false;
         }
     }
-    return (argc % 2) == 1 && (options.command == "walk" || options.command == "pick" || options.command == "fill");
+    return (argc % 2) == 1
+        && (options.command == "walk" || options.command == "pick" || options.command == "fill"
+            || options.command == "sizes");
 }
 
 } // namespace
@@ -295,8 +322,9 @@ int main(int argc, char** argv)
             "usage: %s walk ROOT [--threads N]\n"
             "       %s pick ROOT [--threads N] [--size MB] [--output FILE]\n"
             "       %s fill ROOT [--threads N] [--draws N,N,...]\n"
+            "       %s sizes ROOT [--threads N]\n"
             "--threads: the threads that list, the walk's own included (default: the cores, at most 8)\n",
-            argv[0], argv[0], argv[0]);
+            argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     if (options.command == "walk") {
@@ -304,6 +332,9 @@ int main(int argc, char** argv)
     }
     if (options.command == "pick") {
         return vantoli::runPick(options);
+    }
+    if (options.command == "sizes") {
+        return vantoli::runSizes(options);
     }
     return vantoli::runFill(options);
 }

@@ -41,7 +41,20 @@ bool DirWalker::walk(std::string_view sPattern, const std::string& dir)
 {
     m_observer.onDirectory();
     std::string path = platform::ListingPrefix(dir);
-    platform::DirListing listing;
+    if (m_depth == m_listings.size()) {
+        m_listings.emplace_back();
+    }
+    platform::DirListing& listing = m_listings[m_depth];
+    struct Deeper
+    {
+        std::size_t& depth;
+        explicit Deeper(std::size_t& level)
+            : depth(++level)
+        { }
+        ~Deeper() { --depth; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+    } deeper(m_depth);
     if (!m_lister.List(path, sPattern, listing)) {
         return true; // unreadable or gone: nothing below it counts
     }

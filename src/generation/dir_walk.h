@@ -4,6 +4,7 @@
 #include "platform/dir_listing.h"
 #include "platform/string_list.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ private:
     WalkObserver& m_observer;
     platform::DirLister& m_lister;
     std::unordered_set<platform::DirId, DirIdHash> m_entered; // the directories of the current search directory
+    // One listing for each depth of the walk, whose buffers serve every directory listed at that depth
+    // in turn; a deque, which never moves the ones the walk's outer levels hold.
+    std::deque<platform::DirListing> m_listings;
+    std::size_t m_depth = 0;
 };
 
 } // namespace vantoli

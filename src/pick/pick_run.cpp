@@ -3,6 +3,7 @@
 #include "generation/budget.h"
 #include "generation/candidate_pool.h"
 #include "generation/dir_walk.h"
+#include "generation/file_lengths.h"
 #include "generation/list_name.h"
 #include "generation/playlist_file.h"
 #include "generation/random_pick.h"
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -200,14 +202,14 @@ struct Budget
 // budget is never more than the folder's free space; the history, replaced on the folder, is kept
 // room for too.
 Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy, const PlaylistShape& shape,
-    TagCache& tags, Conversions& conversions, std::uint64_t historyBytes)
+    TagCache& tags, Conversions& conversions, std::uint64_t historyBytes, ReadAheadSizer& readableLength)
 {
     Budget budget;
     budget.budgetBytes = options.budgetMegabytes.value_or(kDefaultBudgetMegabytes) * kBytesPerMegabyte;
     budget.fillBytes = budget.budgetBytes;
     budget.costs.placeBytes = [&copy](std::size_t place) { return copy ? copy->placeBytes(place) : 0; };
     if (!copy) {
-        budget.costs.fileBytes = platform::ReadableFileLength;
+        budget.costs.fileBytes = std::ref(readableLength);
         return budget;
     }
     if (copy->space.freeKnown) {
@@ -228,9 +230,9 @@ Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy
     budget.fillBytes = std::max(0.0, budget.budgetBytes - reserved);
     const bool withTags = shape.dialect.kind == PlaylistDialect::Kind::M3u8;
     // A file to convert counts its estimate, which is on the high side: the copy measures what lands.
-    budget.costs.fileBytes = [&copy, &shape, &tags, &conversions, withTags, withHistory](
+    budget.costs.fileBytes = [&copy, &shape, &tags, &conversions, &readableLength, withTags, withHistory](
                                  const std::string& path) -> std::optional<std::uint64_t> {
-        const std::optional<std::uint64_t> length = conversions.estimate(path, platform::ReadableFileLength(path));
+        const std::optional<std::uint64_t> length = conversions.estimate(path, readableLength(path));
         if (!length) {
             return std::nullopt;
         }
@@ -394,7 +396,9 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     TagCache tags;
     Conversions conversions(options.transcode);
     const std::uint64_t historyBytes = history ? HistoryText(*history).size() : 0;
-    const Budget budget = budgetFor(options, copy, shape, tags, conversions, historyBytes);
+    // Sizes the rest of the pool at once on every core once the fill has drawn a share of it.
+    ReadAheadSizer readableLength(*pool, platform::ReadableFileLength);
+    const Budget budget = budgetFor(options, copy, shape, tags, conversions, historyBytes, readableLength);
     summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
     FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums, options.spreadArtists,
         history ? history->recent(*options.avoidRecent) : std::set<std::string>{}};

@@ -1,4 +1,5 @@
 #include "windows/form1_rules.h"
+#include "generation/file_lengths.h"
 #include "generation/list_name.h"
 #include "generation/playlist_file.h"
 #include "generation/walk_lister.h"
@@ -38,11 +39,12 @@ std::string SessionPathAtStart()
 }
 
 Form1Rules::Form1Rules(FrontEnd& frontEnd, std::string sessionPath, std::unique_ptr<platform::RandomSource> random,
-    ListerFactory makeLister)
+    ListerFactory makeLister, PumpClock clock)
     : m_frontEnd(frontEnd)
     , m_sessionPath(std::move(sessionPath))
     , m_random(std::move(random))
     , m_makeLister(std::move(makeLister))
+    , m_clock(std::move(clock))
 { }
 
 Form1Rules::Form1Rules(FrontEnd& frontEnd, std::string sessionPath)
@@ -143,15 +145,15 @@ std::optional<std::string> Form1Rules::RandomPick()
     PickHooks hooks;
     hooks.setCaption = [this](std::string_view caption) { m_frontEnd.showPickEmCaption(caption); };
     hooks.budgetText = [this] { return m_frontEnd.budgetText(); };
-    hooks.sizeOf = platform::ReadableFileLength;
+    ReadAheadSizer readableLength(run.pool, platform::ReadableFileLength);
+    hooks.sizeOf = std::ref(readableLength);
 
     m_walking = true;
     bool finished = false;
     {
         const std::unique_ptr<platform::DirLister> lister = m_makeLister(run.excludeDirs);
-        SpinnerObserver spinner(
-            m_statusStep, hooks.setCaption, [this] { return m_frontEnd.pumpEvents() && !m_closing; });
-        finished = vantoli::RandomPick(run, spinner, hooks, *m_random, *lister);
+        WalkPump pump(m_frontEnd, m_statusStep, m_clock, m_closing);
+        finished = vantoli::RandomPick(run, pump, hooks, *m_random, *lister);
     }
     m_walking = false;
     if (!finished) {

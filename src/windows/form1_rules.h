@@ -5,6 +5,7 @@
 #include "platform/random_source.h"
 #include "sets/directory_set.h"
 #include "windows/front_end.h"
+#include "windows/walk_pump.h"
 
 #include <functional>
 #include <memory>
@@ -23,9 +24,10 @@ public:
     // Makes the lister of one run from its exclude list; tests choose the threads.
     using ListerFactory = std::function<std::unique_ptr<platform::DirLister>(const StringList& excludeDirs)>;
 
-    // `sessionPath` is fixed when the program starts, whatever folder a dialog leaves current later.
+    // `sessionPath` is fixed when the program starts, whatever folder a dialog leaves current later;
+    // `clock` paces the spinner's repaints during a walk.
     Form1Rules(FrontEnd& frontEnd, std::string sessionPath, std::unique_ptr<platform::RandomSource> random,
-        ListerFactory makeLister);
+        ListerFactory makeLister, PumpClock clock = std::chrono::steady_clock::now);
     Form1Rules(FrontEnd& frontEnd, std::string sessionPath);
 
     const DirectorySet& directorySet() const { return m_set; }
@@ -65,6 +67,7 @@ private:
     const std::string m_sessionPath;
     std::unique_ptr<platform::RandomSource> m_random;
     ListerFactory m_makeLister;
+    PumpClock m_clock;
 
     DirectorySet m_set;
     StringList m_playlist;

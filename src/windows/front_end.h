@@ -48,6 +48,10 @@ public:
     virtual bool pumpEvents() = 0;
 
     virtual void showPickEmCaption(std::string_view caption) = 0;
+    // While held, a new caption of "Pick 'Em" need not be drawn until `repaintPickEmCaption` asks;
+    // the release draws the caption set last. A front end whose repaints cost little may ignore both.
+    virtual void holdPickEmRepaints(bool hold) { static_cast<void>(hold); }
+    virtual void repaintPickEmCaption() { }
     virtual void showDirectorySet(const DirectorySet& set) = 0;
     virtual void showPlaylist(const StringList& playlist) = 0;
     virtual void showTotal(std::string_view total) = 0;

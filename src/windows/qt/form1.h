@@ -63,6 +63,8 @@ private:
     void showMessage(std::string_view title, std::string_view prompt) override;
     bool pumpEvents() override;
     void showPickEmCaption(std::string_view caption) override;
+    void holdPickEmRepaints(bool hold) override;
+    void repaintPickEmCaption() override;
     void showDirectorySet(const DirectorySet& set) override;
     void showPlaylist(const StringList& playlist) override;
     void showTotal(std::string_view total) override;
@@ -93,6 +95,7 @@ private:
     // Shared with a run under way, which outlives the window when a close during its walk deletes it.
     std::shared_ptr<Form1Rules> m_rules;
     bool m_placed = false;
+    bool m_captionHeld = false;
     std::function<void()> m_pumpObserver;
 };
 

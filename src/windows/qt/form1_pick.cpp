@@ -66,9 +66,25 @@ bool Form1::pumpEvents()
     return !window.isNull();
 }
 
+// A held caption is set with the button's updates off, so that setting it posts no repaint; the
+// repaint the rules ask for turns them on until the next caption.
 void Form1::showPickEmCaption(std::string_view caption)
 {
+    if (m_captionHeld) {
+        PickEm->setUpdatesEnabled(false);
+    }
     PickEm->setText(utf8(caption));
+}
+
+void Form1::holdPickEmRepaints(bool hold)
+{
+    m_captionHeld = hold;
+    PickEm->setUpdatesEnabled(!hold);
+}
+
+void Form1::repaintPickEmCaption()
+{
+    PickEm->setUpdatesEnabled(true);
 }
 
 void Form1::showPlaylist(const StringList& playlist)
