@@ -1,5 +1,7 @@
 #include "pick/name_text.h"
 
+#include "platform/path_rules.h"
+
 #include <cstddef>
 #include <cstdio>
 
@@ -66,6 +68,10 @@ std::u32string DecodeNameBytes(std::string_view bytes)
     return text;
 }
 
+// On Windows the backslash is the path separator and no name holds a control character, so paths
+// are shown as the user typed them; elsewhere a backslash is doubled so that no escape is ambiguous.
+constexpr bool kBackslashIsEscaped = platform::kPathSeparator != '\\';
+
 std::string Printable(std::string_view bytes)
 {
     std::string shown;
@@ -87,7 +93,7 @@ std::string Printable(std::string_view bytes)
             continue;
         }
         const std::string_view part = bytes.substr(pos, length);
-        if (character == U'\\') {
+        if (character == U'\\' && kBackslashIsEscaped) {
             shown += "\\\\";
         } else if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
             escape(part);

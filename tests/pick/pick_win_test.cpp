@@ -48,15 +48,6 @@ std::set<std::string> namesIn(const std::string& folder)
     return names;
 }
 
-// A path as a message shows it: each backslash doubled, so that an escape "\xHH" cannot be mistaken.
-std::string shown(std::string path)
-{
-    for (std::size_t at = 0; (at = path.find('\\', at)) != std::string::npos; at += 2) {
-        path.insert(at, 1, '\\');
-    }
-    return path;
-}
-
 // The folder S: shows, emptied for each test.
 class DriveS : public ::testing::Test
 {
@@ -128,7 +119,7 @@ TEST(PickWin, ShowsNoStatusLineThroughAPipe)
     // Only the summary, its line ended as standard error ends lines on Windows.
     EXPECT_EQ(outcome.err,
         "vantoli-pick: 1 file, 1 bytes of a budget of 33554432, fill first-misfit, seed 1, playlist "
-            + shown(tree.path("out.m3u")) + "\r\n");
+            + tree.path("out.m3u") + "\r\n");
 }
 
 TEST(PickWin, OptionsThatNeedTheMediaLibrariesAreLinuxOnly)
@@ -191,8 +182,7 @@ TEST_F(DriveS, CopiesOntoAnotherDriveWholeNumberedAndNeverOverAFile)
     // The playlist's name is taken: nothing is copied, and what is there stays.
     const Outcome again = pick(m_tree, args);
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.err,
-        "vantoli-pick: will not overwrite " + shown("S:\\stick\\music\\vantoli.m3u") + "; nothing copied\r\n");
+    EXPECT_EQ(again.err, "vantoli-pick: will not overwrite S:\\stick\\music\\vantoli.m3u; nothing copied\r\n");
     EXPECT_EQ(namesIn("S:\\stick\\music"), copied);
 
     // Another list name: the copies are numbered after the ones there.
@@ -215,8 +205,7 @@ TEST_F(DriveS, AFolderAnotherRunHoldsIsLeftAlone)
     ASSERT_TRUE(LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole));
     const Outcome held = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", "S:\\held", "--quiet"});
     EXPECT_EQ(held.status, 1);
-    EXPECT_EQ(held.err,
-        "vantoli-pick: another vantoli-pick run is copying into " + shown("S:\\held") + "; nothing copied\r\n");
+    EXPECT_EQ(held.err, "vantoli-pick: another vantoli-pick run is copying into S:\\held; nothing copied\r\n");
     EXPECT_EQ(namesIn("S:\\held"), std::set<std::string>{".vantoli-lock"});
     UnlockFileEx(lock, 0, 1, 0, &whole);
     CloseHandle(lock);
