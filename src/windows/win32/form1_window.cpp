@@ -579,9 +579,28 @@ bool Form1Window::pumpEvents()
     return !m_closing;
 }
 
+// A held caption is set with the button's redraw off, so that setting it draws nothing; the repaint
+// the rules ask for turns redraw on and leaves the drawing to the next pass of the message loop.
 void Form1Window::showPickEmCaption(std::string_view caption)
 {
+    if (m_captionHeld) {
+        SendMessageW(PickEm, WM_SETREDRAW, FALSE, 0);
+    }
     SetWindowTextW(PickEm, Widen(caption).c_str());
+}
+
+void Form1Window::holdPickEmRepaints(bool hold)
+{
+    m_captionHeld = hold;
+    if (!hold) {
+        repaintPickEmCaption();
+    }
+}
+
+void Form1Window::repaintPickEmCaption()
+{
+    SendMessageW(PickEm, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(PickEm, nullptr, TRUE);
 }
 
 // A list whose rows stay as they were keeps its selected row, for a Remove after an edit of the other.

@@ -48,6 +48,8 @@ public:
     void showMessage(std::string_view title, std::string_view prompt) override;
     bool pumpEvents() override;
     void showPickEmCaption(std::string_view caption) override;
+    void holdPickEmRepaints(bool hold) override;
+    void repaintPickEmCaption() override;
     void showDirectorySet(const DirectorySet& set) override;
     void showPlaylist(const StringList& playlist) override;
     void showTotal(std::string_view total) override;
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<DriveBox> m_drives;
     std::unique_ptr<DirBox> m_dirs;
     DirectorySet m_shownSet; // what SearchDirList and ExcludeDirList show
+    bool m_captionHeld = false; // during a walk: PickEm's caption is drawn when the rules ask
     bool m_closing = false;
     bool m_listNameCheckPending = false;
     int m_messagesShown = 0;
