@@ -73,6 +73,10 @@ TEST_F(Transcode, OptionsThatCannotGoTogetherExitWithTwo)
         {{"--search", lib, "--transcode", "mp3"}, "--transcode goes with --copy-to only"},
         {{"--search", lib, "--copy-to", lib, "--transcode", "flac"}, "--transcode takes mp3, opus or aac"},
         {{"--search", lib, "--copy-to", lib, "--transcode", "mp3:1000"}, "--transcode takes mp3, opus or aac"},
+        {{"--search", lib, "--copy-to", lib, "--transcode", "mp3", "--estimate"},
+            "--estimate goes with --dry-run --transcode only"},
+        {{"--search", lib, "--copy-to", lib, "--dry-run", "--estimate"},
+            "--estimate goes with --dry-run --transcode only"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = pick(m_tree, c.args);
@@ -126,9 +130,9 @@ TEST_F(Transcode, EveryFormatLandsAsMp3ThatDecodesWithItsTagsAndWhatCannotDecode
     ASSERT_EQ(pick(m_tree, again).status, 0);
     EXPECT_EQ(ReadBytes(m_tree.path("again/vantoli.m3u8")), ReadBytes(stick + "/vantoli.m3u8"));
 
-    // A dry run plans by estimates, marked as such, and converts nothing.
+    // A dry run by estimates marks them as such and converts nothing.
     std::vector<std::string> dry = args;
-    dry.insert(dry.end(), {"--copy-to", m_tree.path("dry"), "--dry-run", "--quiet"});
+    dry.insert(dry.end(), {"--copy-to", m_tree.path("dry"), "--dry-run", "--estimate", "--quiet"});
     const Outcome plan = pick(m_tree, dry);
     ASSERT_EQ(plan.status, 0) << plan.err;
     std::size_t estimated = 0;
@@ -178,7 +182,7 @@ TEST_F(Transcode, ABestFillTakesTheRoomTheEstimatesLeftOnceTheCopiesLand)
         return more;
     };
     // What the fill counts for each file, and what each takes once converted.
-    const Outcome plan = pick(m_tree, with({"--copy-to", m_tree.path("dry"), "--dry-run"}));
+    const Outcome plan = pick(m_tree, with({"--copy-to", m_tree.path("dry"), "--dry-run", "--estimate"}));
     ASSERT_EQ(plan.status, 0) << plan.err;
     ASSERT_EQ(plan.out[0], '~') << plan.out;
     const std::uint64_t estimate = std::stoull(plan.out.substr(1));
