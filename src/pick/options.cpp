@@ -399,7 +399,8 @@ constexpr OptionDeclaration kOptions[] = {
         false, false, names},
     {"--dry-run", "", "", kOutput,
         "show the plan (files, the bytes each takes, the total against the budget,\n"
-        "what is left free) and write nothing",
+        "what is left free) and write nothing; with --transcode the files are\n"
+        "converted into a temporary folder off the target, measured and deleted",
         true, false, dryRun},
     {"--estimate", "", "", kOutput,
         "with --dry-run --transcode, convert nothing and show the fill's estimates,\n"
