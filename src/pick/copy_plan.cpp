@@ -172,7 +172,7 @@ CopySession::CopySession(
     , m_summary(summary)
     , m_spare(budgetBytes)
 {
-    if (!run.plan.playlistPath.empty()) {
+    if (!run.plan.playlistPath.empty() && !run.countOnly) {
         m_playlistFile.emplace(run.plan.playlistPath); // made first, while its folder entry is sure
         if (m_playlistFile->failure()) {
             Report(*m_playlistFile->failure() + "; nothing copied");
@@ -221,6 +221,7 @@ bool CopySession::copy(const DrawnFiles& drawn)
         const std::uint64_t besides = BesidesBlocks(entry, m_run.shape, target, playlist[i], m_run.withHistory);
         std::string from = playlist[i];
         std::uint64_t room = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], besides);
+        std::uint64_t counted = drawn.fileBytes[i]; // what it takes once it lands
         if (!toConvert[i].empty()) {
             const ConversionOutcome converted = queue->wait(i, [&] {
                 m_progress.converting(i, playlist.size(), queue->doneSourceBytes(), sourceBytes);
@@ -252,6 +253,16 @@ bool CopySession::copy(const DrawnFiles& drawn)
             }
             m_spare = m_spare + drawn.fileBytes[i] - lands;
             m_summary.bytes = m_summary.bytes - drawn.fileBytes[i] + lands;
+            counted = lands;
+        }
+        if (m_run.countOnly) {
+            m_summary.plan.push_back(PlanEntry{
+                playlist[i], target, counted + plan.placeBytes(m_landed.size()), !toConvert[i].empty(), false});
+            m_landed.push_back(playlist[i]);
+            if (queue) {
+                queue->release(i);
+            }
+            continue;
         }
         if (plan.perFolder && m_landed.size() % *plan.perFolder == 0
             && !platform::EnsureDirectory(platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size())))) {
@@ -290,6 +301,13 @@ bool CopySession::copy(const DrawnFiles& drawn)
 
 bool CopySession::finish()
 {
+    if (m_run.countOnly) {
+        if (m_failure) {
+            Report(*m_failure + "; planned " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)
+                + " files");
+        }
+        return !m_failure;
+    }
     m_summary.copiedFiles = m_landed.size();
     if (m_failure) {
         Report(*m_failure + "; copied " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)

@@ -78,6 +78,9 @@ struct CopyRun
     TagCache& tags;
     Conversions& conversions;
     FillRule rule;
+    // A dry run's: the files are converted and measured as for a copy, and each that would land
+    // goes into the summary's plan, but nothing is written to the folder.
+    bool countOnly = false;
 };
 
 // Copies drawn files into the folder in play order, then writes the folder's own playlist of the

@@ -318,6 +318,12 @@ Stop dryRun(PickOptions& options, std::string_view, std::string_view)
     return std::nullopt;
 }
 
+Stop estimate(PickOptions& options, std::string_view, std::string_view)
+{
+    options.estimate = true;
+    return std::nullopt;
+}
+
 constexpr std::string_view kDirectories = "Directories";
 constexpr std::string_view kFilling = "Filling";
 constexpr std::string_view kOutput = "Output";
@@ -393,8 +399,13 @@ constexpr OptionDeclaration kOptions[] = {
         false, false, names},
     {"--dry-run", "", "", kOutput,
         "show the plan (files, the bytes each takes, the total against the budget,\n"
-        "what is left free) and write nothing",
+        "what is left free) and write nothing; with --transcode the files are\n"
+        "converted into a temporary folder off the target, measured and deleted",
         true, false, dryRun},
+    {"--estimate", "", "", kOutput,
+        "with --dry-run --transcode, convert nothing and show the fill's estimates,\n"
+        "marked with ~",
+        true, true, estimate},
     {"--quiet", "-q", "", kOutput, "print nothing but errors: no progress, no summary", true, false, quiet},
     {"--json", "", "", kOutput, "print the summary as one JSON object on standard output", true, false, json},
     {"--help", "-h", "", kOutput, "show this help and exit", true, false, help},
@@ -422,6 +433,9 @@ std::optional<UsageError> checkCombination(const PickOptions& options)
     }
     if (!options.copyTo && options.transcode) {
         return usage("--transcode goes with --copy-to only");
+    }
+    if (options.estimate && (!options.dryRun || !options.transcode)) {
+        return usage("--estimate goes with --dry-run --transcode only");
     }
     if (!options.copyTo && (options.perFolder || options.asciiNames)) {
         return usage(std::string(options.perFolder ? "--per-folder" : "--names") + " goes with --copy-to only");

@@ -36,6 +36,7 @@ struct PickOptions
     bool albums = false; // an album folder's files drawn and fitted together
     std::optional<std::size_t> avoidRecent; // runs whose files are drawn only once the others are used up
     bool dryRun = false;
+    bool estimate = false; // a dry run that converts counts the fill's estimates instead
     std::optional<std::string> transcode; // CODEC[:KBPS], with --copy-to
 };
 

@@ -281,21 +281,29 @@ bool writePlaylist(const PickOptions& options, const std::string& listName, cons
     return done;
 }
 
-// The plan a dry run shows: what each file would become and take.
+// What a dry run would leave free: of the folder with a copy, else of the budget.
+void leftFree(const std::optional<CopyPlan>& copy, std::uint64_t budgetBytes, Summary& summary)
+{
+    if (copy && copy->space.freeKnown) {
+        summary.freeBytes = copy->space.freeBytes - std::min(copy->space.freeBytes, summary.bytes);
+    } else if (!copy) {
+        summary.freeBytes = budgetBytes - std::min(budgetBytes, summary.bytes);
+    }
+}
+
+// The plan of a dry run that converts nothing: what each file would become and take, the files to
+// convert by the fill's estimates.
 void planOf(const DrawnFiles& drawn, const std::optional<CopyPlan>& copy, const PlaylistShape& shape,
     Conversions& conversions, std::uint64_t budgetBytes, Summary& summary)
 {
     for (std::size_t i = 0; i < drawn.files.size(); ++i) {
         const std::string& source = drawn.files[i];
         const std::string target = copy ? copy->targetOf(i, conversions.nameSource(source)) : shape.pathOf(source);
-        summary.plan.push_back(PlanEntry{
-            source, target, drawn.fileBytes[i] + (copy ? copy->placeBytes(i) : 0), conversions.needs(source)});
+        const bool converted = conversions.needs(source);
+        summary.plan.push_back(
+            PlanEntry{source, target, drawn.fileBytes[i] + (copy ? copy->placeBytes(i) : 0), converted, converted});
     }
-    if (copy && copy->space.freeKnown) {
-        summary.freeBytes = copy->space.freeBytes - std::min(copy->space.freeBytes, summary.bytes);
-    } else if (!copy) {
-        summary.freeBytes = budgetBytes - std::min(budgetBytes, summary.bytes);
-    }
+    leftFree(copy, budgetBytes, summary);
 }
 
 // A best fill that converts goes on while the copies leave room: the fill counted each file to
@@ -407,7 +415,9 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     summary.bytes = drawn.total;
     summary.files = drawn.files.size();
 
-    if (options.dryRun) {
+    // A dry run that converts goes the copy's way, counting what would land instead of copying it.
+    const bool countOnly = options.dryRun && copy && conversions.active() && !options.estimate;
+    if (options.dryRun && !countOnly) {
         planOf(drawn, copy, shape, conversions, summary.budgetBytes, summary);
         showSummary(options, summary);
         return ExitStatus::Done;
@@ -415,7 +425,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     StringList landed = drawn.files;
     bool done = true;
     if (copy) {
-        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule};
+        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, countOnly};
         CopySession session(run, static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
         if (!session.opened()) {
             return ExitStatus::Failed;
@@ -428,10 +438,14 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
         }
         done = session.finish();
         landed = session.landed();
+        if (countOnly) {
+            summary.files = landed.size(); // as many as the plan shows
+            leftFree(copy, summary.budgetBytes, summary);
+        }
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
         done = writePlaylist(options, listName, output, shape, drawn.files, tags, summary);
     }
-    if (history && (done || !landed.empty())) {
+    if (history && !options.dryRun && (done || !landed.empty())) {
         history->add(landed, *options.avoidRecent);
         const std::string text = HistoryText(*history);
         if (!platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string())

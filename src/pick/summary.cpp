@@ -82,7 +82,7 @@ std::string SummaryJson(const Summary& summary)
             member(file, "source", jsonString(entry.source));
             member(file, "target", jsonString(entry.target));
             member(file, "bytes", std::to_string(entry.bytes));
-            member(file, "action", jsonString(entry.estimated ? "transcode" : summary.copyTo ? "copy" : "list"));
+            member(file, "action", jsonString(entry.converted ? "transcode" : summary.copyTo ? "copy" : "list"));
             if (entry.estimated) {
                 member(file, "estimated", "true");
             }

@@ -17,7 +17,8 @@ struct PlanEntry
     std::string source;
     std::string target; // the copy's path inside the folder, or the playlist's entry
     std::uint64_t bytes = 0; // what it would take against the budget
-    bool estimated = false; // converted on the way: the bytes are an estimate on the high side
+    bool converted = false;
+    bool estimated = false; // the bytes are the fill's estimate of the conversion, on the high side
 };
 
 // What one run did, for the closing line or the JSON object.

@@ -73,6 +73,10 @@ TEST_F(Transcode, OptionsThatCannotGoTogetherExitWithTwo)
         {{"--search", lib, "--transcode", "mp3"}, "--transcode goes with --copy-to only"},
         {{"--search", lib, "--copy-to", lib, "--transcode", "flac"}, "--transcode takes mp3, opus or aac"},
         {{"--search", lib, "--copy-to", lib, "--transcode", "mp3:1000"}, "--transcode takes mp3, opus or aac"},
+        {{"--search", lib, "--copy-to", lib, "--transcode", "mp3", "--estimate"},
+            "--estimate goes with --dry-run --transcode only"},
+        {{"--search", lib, "--copy-to", lib, "--dry-run", "--estimate"},
+            "--estimate goes with --dry-run --transcode only"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = pick(m_tree, c.args);
@@ -126,9 +130,9 @@ TEST_F(Transcode, EveryFormatLandsAsMp3ThatDecodesWithItsTagsAndWhatCannotDecode
     ASSERT_EQ(pick(m_tree, again).status, 0);
     EXPECT_EQ(ReadBytes(m_tree.path("again/vantoli.m3u8")), ReadBytes(stick + "/vantoli.m3u8"));
 
-    // A dry run plans by estimates, marked as such, and converts nothing.
+    // A dry run by estimates marks them as such and converts nothing.
     std::vector<std::string> dry = args;
-    dry.insert(dry.end(), {"--copy-to", m_tree.path("dry"), "--dry-run", "--quiet"});
+    dry.insert(dry.end(), {"--copy-to", m_tree.path("dry"), "--dry-run", "--estimate", "--quiet"});
     const Outcome plan = pick(m_tree, dry);
     ASSERT_EQ(plan.status, 0) << plan.err;
     std::size_t estimated = 0;
@@ -137,6 +141,73 @@ TEST_F(Transcode, EveryFormatLandsAsMp3ThatDecodesWithItsTagsAndWhatCannotDecode
     }
     EXPECT_EQ(estimated, 7U) << plan.out; // the five tones and the two that will not decode
     EXPECT_FALSE(std::filesystem::exists(m_tree.path("dry")));
+}
+
+// Every entry below a folder, hidden ones too, with each file's length.
+std::vector<std::string> listingOf(const std::string& dir)
+{
+    std::vector<std::string> listing;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        listing.push_back(entry.path().string()
+            + (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : std::string(" folder")));
+    }
+    std::sort(listing.begin(), listing.end());
+    return listing;
+}
+
+TEST_F(Transcode, ADryRunConvertsOffTheTargetAndPlansTheBytesARealRunLands)
+{
+    for (const char* name : {"a.flac", "b.ogg", "c.wav"}) {
+        makeTone(m_tree, std::string("lib/") + name, "A", 2);
+    }
+    makeTone(m_tree, "lib/d.mp3", "Low", 1, "64k"); // copied as it is
+    const std::string stick = m_tree.dir("stick");
+    m_tree.write("stick/.hidden", "kept");
+    m_tree.write("stick/notes/readme.txt", "kept too");
+    const std::vector<std::string> before = listingOf(stick);
+    const std::vector<std::string> args = {"--search", m_tree.path("lib"), "--formats", "flac,ogg,wav,mp3",
+        "--transcode", "mp3:128", "--copy-to", stick, "--seed", "6"};
+    std::vector<std::string> dry = args;
+    dry.emplace_back("--dry-run");
+    const Outcome plan = pick(m_tree, dry);
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(listingOf(stick), before);
+    EXPECT_EQ(namesIn(m_tree.path("tmp")), std::vector<std::string>{});
+    EXPECT_NE(plan.err.find("dry run, nothing written: 4 files, "), std::string::npos) << plan.err;
+    dry.emplace_back("--json");
+    const Outcome json = pick(m_tree, dry);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"source\":\"" + m_tree.path("lib/a.flac") + "\",\"target\":\""), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(".mp3\",\"bytes\":"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(",\"action\":\"transcode\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(",\"action\":\"copy\"}"), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find("estimated"), std::string::npos) << json.out;
+    EXPECT_EQ(listingOf(stick), before);
+    EXPECT_EQ(namesIn(m_tree.path("tmp")), std::vector<std::string>{});
+
+    const Outcome real = pick(m_tree, args);
+    ASSERT_EQ(real.status, 0) << real.err;
+    struct statvfs info
+    {
+    };
+    ASSERT_EQ(::statvfs(stick.c_str(), &info), 0);
+    const std::uint64_t block = info.f_frsize;
+    // Each line: the bytes, the copy's name, the source. Each copy's name "00N - x.mp3" brings its
+    // playlist line (the name and CRLF) and three exFAT entries of 32 bytes besides its blocks.
+    const std::vector<std::string> planned = lines(plan.out);
+    std::vector<std::string> targets;
+    for (const std::string& line : planned) {
+        const std::size_t tab = line.find('\t');
+        const std::string target = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+        ASSERT_EQ(target.size(), 11U) << line;
+        ASSERT_TRUE(target.ends_with(".mp3")) << line;
+        targets.push_back(target);
+        const std::uint64_t size = std::filesystem::file_size(stick + "/" + target);
+        EXPECT_EQ(std::stoull(line.substr(0, tab)), (size + block - 1) / block * block + 13 + 96) << line;
+    }
+    EXPECT_EQ(targets.size(), 4U) << plan.out;
+    EXPECT_EQ(lines(ReadBytes(stick + "/vantoli.m3u").value_or("")), targets);
 }
 
 TEST_F(Transcode, TheBudgetCountsTheConvertedBytesAsTheyLand)
@@ -178,7 +249,7 @@ TEST_F(Transcode, ABestFillTakesTheRoomTheEstimatesLeftOnceTheCopiesLand)
         return more;
     };
     // What the fill counts for each file, and what each takes once converted.
-    const Outcome plan = pick(m_tree, with({"--copy-to", m_tree.path("dry"), "--dry-run"}));
+    const Outcome plan = pick(m_tree, with({"--copy-to", m_tree.path("dry"), "--dry-run", "--estimate"}));
     ASSERT_EQ(plan.status, 0) << plan.err;
     ASSERT_EQ(plan.out[0], '~') << plan.out;
     const std::uint64_t estimate = std::stoull(plan.out.substr(1));
@@ -211,33 +282,42 @@ TEST_F(Transcode, AnInterruptMidConversionLeavesNoTemporaryAndAWholePlaylist)
     for (int i = 0; i < 8; ++i) {
         makeTone(m_tree, "lib/" + std::to_string(i) + ".flac", "A", 40);
     }
-    const std::string stick = m_tree.path("stick");
-    Started running(m_tree,
-        pickCommand({"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3:320", "--copy-to", stick,
-            "--quiet", "--seed", "1"}));
-    // Once a conversion has begun in the temporary folder.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool begun = false;
-    while (!begun && std::chrono::steady_clock::now() < deadline) {
-        for (const std::string& folder : namesIn(m_tree.path("tmp"))) {
-            begun = begun || !namesIn(m_tree.path("tmp/" + folder)).empty();
+    for (const bool dry : {false, true}) {
+        const std::string stick = m_tree.path(dry ? "dry" : "stick");
+        std::vector<std::string> args = {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3:320",
+            "--copy-to", stick, "--quiet", "--seed", "1"};
+        if (dry) {
+            args.emplace_back("--dry-run");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Started running(m_tree, pickCommand(args));
+        // Once a conversion has begun in the temporary folder.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool begun = false;
+        while (!begun && std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& folder : namesIn(m_tree.path("tmp"))) {
+                begun = begun || !namesIn(m_tree.path("tmp/" + folder)).empty();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(begun) << dry;
+        ::kill(running.pid(), SIGINT);
+        const Outcome outcome = running.finish();
+        EXPECT_EQ(outcome.status, 130) << dry << outcome.err;
+        EXPECT_EQ(namesIn(m_tree.path("tmp")), std::vector<std::string>{}) << dry;
+        if (dry) {
+            EXPECT_FALSE(std::filesystem::exists(stick));
+            continue;
+        }
+        // The stick holds the copies its playlist names, and nothing else (no playlist when no copy
+        // was done yet).
+        const std::optional<std::string> playlist = ReadBytes(stick + "/vantoli.m3u");
+        std::vector<std::string> expected = lines(playlist.value_or(""));
+        if (playlist) {
+            expected.emplace_back("vantoli.m3u");
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(stick), expected);
     }
-    ASSERT_TRUE(begun);
-    ::kill(running.pid(), SIGINT);
-    const Outcome outcome = running.finish();
-    EXPECT_EQ(outcome.status, 130) << outcome.err;
-    EXPECT_EQ(namesIn(m_tree.path("tmp")), std::vector<std::string>{});
-    // The stick holds the copies its playlist names, and nothing else (no playlist when no copy was
-    // done yet).
-    const std::optional<std::string> playlist = ReadBytes(stick + "/vantoli.m3u");
-    std::vector<std::string> expected = lines(playlist.value_or(""));
-    if (playlist) {
-        expected.emplace_back("vantoli.m3u");
-    }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(stick), expected);
 }
 
 TEST_F(Transcode, ProgressOnATerminalShowsTheConversion)
