@@ -97,8 +97,12 @@ std::string PlanText(const Summary& summary)
 {
     std::string text;
     for (const PlanEntry& entry : summary.plan) {
-        text += (entry.estimated ? "~" : "") + std::to_string(entry.bytes) + "\t" + Printable(entry.target) + "\t"
-            + Printable(entry.source) + "\n";
+        // Appended piece by piece: GCC 12's optimiser warns of an overlap in "~" + std::string&&.
+        if (entry.estimated) {
+            text += '~';
+        }
+        text.append(std::to_string(entry.bytes)).append("\t").append(Printable(entry.target)).append("\t");
+        text.append(Printable(entry.source)).append("\n");
     }
     return text;
 }
