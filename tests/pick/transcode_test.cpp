@@ -17,6 +17,7 @@ namespace vantoli::picktest
 namespace
 {
 
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempTree;
 
@@ -34,16 +35,6 @@ void makeTone(const TempTree& tree, const std::string& relative, const std::stri
     command.push_back(tree.path(relative));
     const Outcome made = run(tree, command);
     ASSERT_EQ(made.status, 0) << made.err;
-}
-
-std::vector<std::string> namesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class Transcode : public ::testing::Test
@@ -117,12 +108,12 @@ TEST_F(Transcode, EveryFormatLandsAsMp3ThatDecodesWithItsTagsAndWhatCannotDecode
         EXPECT_EQ(playlist[k], stem == "low" ? "#EXTINF:1,Low - low" : "#EXTINF:2,Artist " + stem + " - " + stem);
     }
     EXPECT_EQ(copies, (std::set<std::string>{"a", "b", "c", "d", "e", "low"}));
-    for (const std::string& name : namesIn(stick)) {
+    for (const std::string& name : NamesIn(stick)) {
         if (name.ends_with("low.mp3")) {
             EXPECT_EQ(ReadBytes(stick + "/" + name), ReadBytes(m_tree.path("lib/low.mp3")));
         }
     }
-    EXPECT_EQ(namesIn(m_tree.path("tmp")), std::vector<std::string>{}); // no conversion left behind
+    EXPECT_EQ(NamesIn(m_tree.path("tmp")), std::vector<std::string>{}); // no conversion left behind
 
     // The same seed, tree and options: the same list.
     std::vector<std::string> again = args;
@@ -172,7 +163,7 @@ TEST_F(Transcode, ADryRunConvertsOffTheTargetAndPlansTheBytesARealRunLands)
     const Outcome plan = pick(m_tree, dry);
     ASSERT_EQ(plan.status, 0) << plan.err;
     EXPECT_EQ(listingOf(stick), before);
-    EXPECT_EQ(namesIn(m_tree.path("tmp")), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(m_tree.path("tmp")), std::vector<std::string>{});
     EXPECT_NE(plan.err.find("dry run, nothing written: 4 files, "), std::string::npos) << plan.err;
     dry.emplace_back("--json");
     const Outcome json = pick(m_tree, dry);
@@ -184,7 +175,7 @@ TEST_F(Transcode, ADryRunConvertsOffTheTargetAndPlansTheBytesARealRunLands)
     EXPECT_NE(json.out.find(",\"action\":\"copy\"}"), std::string::npos) << json.out;
     EXPECT_EQ(json.out.find("estimated"), std::string::npos) << json.out;
     EXPECT_EQ(listingOf(stick), before);
-    EXPECT_EQ(namesIn(m_tree.path("tmp")), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(m_tree.path("tmp")), std::vector<std::string>{});
 
     const Outcome real = pick(m_tree, args);
     ASSERT_EQ(real.status, 0) << real.err;
@@ -294,8 +285,10 @@ TEST_F(Transcode, AnInterruptMidConversionLeavesNoTemporaryAndAWholePlaylist)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         bool begun = false;
         while (!begun && std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& folder : namesIn(m_tree.path("tmp"))) {
-                begun = begun || !namesIn(m_tree.path("tmp/" + folder)).empty();
+            // Only the program's own folder: a sanitizer's runtime makes and removes files there too.
+            for (const std::string& folder : NamesIn(m_tree.path("tmp"))) {
+                begun
+                    = begun || (folder.starts_with("vantoli-pick-") && !NamesIn(m_tree.path("tmp/" + folder)).empty());
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -303,7 +296,7 @@ TEST_F(Transcode, AnInterruptMidConversionLeavesNoTemporaryAndAWholePlaylist)
         ::kill(running.pid(), SIGINT);
         const Outcome outcome = running.finish();
         EXPECT_EQ(outcome.status, 130) << dry << outcome.err;
-        EXPECT_EQ(namesIn(m_tree.path("tmp")), std::vector<std::string>{}) << dry;
+        EXPECT_EQ(NamesIn(m_tree.path("tmp")), std::vector<std::string>{}) << dry;
         if (dry) {
             EXPECT_FALSE(std::filesystem::exists(stick));
             continue;
@@ -316,7 +309,7 @@ TEST_F(Transcode, AnInterruptMidConversionLeavesNoTemporaryAndAWholePlaylist)
             expected.emplace_back("vantoli.m3u");
         }
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(namesIn(stick), expected);
+        EXPECT_EQ(NamesIn(stick), expected);
     }
 }
 
