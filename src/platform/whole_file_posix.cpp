@@ -224,7 +224,10 @@ NewFile::Failure failureOf(NewFile::Failure::Step step, int error)
     return {step, std::strerror(error)};
 }
 
-// Renames without replacing; where the file system cannot promise that, it looks first.
+// Renames without replacing. Where the file system cannot promise that (FUSE, NFS), a hard link
+// takes the name or fails on it at once; where there are no hard links either (FAT, exFAT), the name
+// is claimed by creating it exclusively, and the rename then replaces only that empty claim. Never
+// a look followed by a rename, which another program could slip a file in between.
 bool renameNew(const std::string& from, const std::string& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -233,22 +236,34 @@ bool renameNew(const std::string& from, const std::string& to)
     if (errno != EINVAL) {
         return false;
     }
-    struct stat existing
-    {
-    };
-    if (::lstat(to.c_str(), &existing) == 0) {
-        errno = EEXIST;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str()); // a leftover second name is a temporary that a later run clears
+        return true;
+    }
+    if (errno == EEXIST) {
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claim < 0) {
+        return false;
+    }
+    ::close(claim);
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    const int failed = errno;
+    ::unlink(to.c_str());
+    errno = failed;
+    return false;
 }
 
-mode_t newFileMode()
-{
+// The process's file mode mask, read once before any thread can create files: reading it means
+// setting it, and a file another thread created meanwhile would get no mask at all.
+const mode_t kModeMask = [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
-}
+    return mask;
+}();
 
 } // namespace
 
@@ -288,7 +303,7 @@ std::optional<NewFile::Failure> NewFile::write(std::string_view content)
 
 std::optional<NewFile::Failure> NewFile::name()
 {
-    ::fchmod(m_handle->fd.get(), newFileMode()); // best effort: FAT keeps no permissions
+    ::fchmod(m_handle->fd.get(), 0666 & ~kModeMask); // best effort: FAT keeps no permissions
     if (::fsync(m_handle->fd.get()) != 0 || !m_handle->fd.close()) {
         return failureOf(Failure::Step::Write, errno);
     }

@@ -1,3 +1,4 @@
+#include "platform/whole_file.h"
 #include "run_pick.h"
 #include "support/mount_namespace.h"
 
@@ -379,6 +380,42 @@ TEST_F(CopyTo, OnExfatEveryNameIsTakenAndTheFillNeverOverflows)
     expected.insert("vantoli.m3u");
     EXPECT_EQ(namesIn(dir), expected);
     EXPECT_LT(freeBytes(), 4U * 4096);
+}
+
+TEST_F(CopyTo, OnExfatWhichRefusesNoReplaceRenamesTwoWritersNeverBothTakeAName)
+{
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || ::access("/dev/loop-control", R_OK | W_OK) != 0) {
+        GTEST_SKIP() << "an exFAT stick needs /dev/fuse and loop devices, and this machine has none";
+    }
+    mountExfatStick(2 << 20);
+    // Each name is written by two writers at once: one takes it, the other is told the name is
+    // taken, and the file holds the winner's bytes whole.
+    const std::size_t kNames = 100;
+    std::vector<int> won(kNames, -1);
+    std::vector<int> wins(kNames, 0);
+    const auto writer = [&](int who) {
+        for (std::size_t i = 0; i < kNames; ++i) {
+            platform::NewFile file(m_stick + "/" + std::to_string(i));
+            ASSERT_FALSE(file.failure());
+            ASSERT_FALSE(file.write("writer " + std::to_string(who)));
+            const std::optional<platform::NewFile::Failure> failure = file.name();
+            if (!failure) {
+                won[i] = who;
+                ++wins[i];
+            } else {
+                EXPECT_EQ(failure->step, platform::NewFile::Failure::Step::NameTaken) << failure->reason;
+            }
+        }
+    };
+    std::thread first(writer, 1);
+    std::thread second(writer, 2);
+    first.join();
+    second.join();
+    for (std::size_t i = 0; i < kNames; ++i) {
+        EXPECT_EQ(wins[i], 1) << i;
+        EXPECT_EQ(ReadBytes(m_stick + "/" + std::to_string(i)), "writer " + std::to_string(won[i])) << i;
+    }
+    EXPECT_EQ(namesIn(m_stick).size(), kNames); // no temporary or claim left
 }
 
 TEST_F(CopyTo, OnExfatEveryFormatLandsInNumberedFoldersWithinTheBudgetAndTheHistoryKeepsRunsApart)
