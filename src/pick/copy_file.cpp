@@ -43,8 +43,9 @@ NewFile::NewFile(const std::string& path)
     }
 }
 
-std::string NewFile::message(const platform::NewFile::Failure& failure) const
+std::string NewFile::message(const platform::NewFile::Failure& failure)
 {
+    m_full = failure.noSpace;
     using Step = platform::NewFile::Failure::Step;
     switch (failure.step) {
     case Step::Create:
@@ -102,7 +103,7 @@ CopyOutcome CopyFileWhole(
     }
     NewFile copy(to);
     if (copy.failure()) {
-        return {CopyStatus::Failed, *copy.failure()};
+        return {CopyStatus::Failed, *copy.failure(), copy.full()};
     }
     std::uint64_t copied = 0;
     // Reading on past the length shows a file that grows, and its growth is never copied.
@@ -119,7 +120,7 @@ CopyOutcome CopyFileWhole(
             return leftOut(copied > maxBytes ? grown : "it grew while it was copied");
         }
         if (std::optional<std::string> error = copy.write(*piece)) {
-            return {CopyStatus::Failed, *error};
+            return {CopyStatus::Failed, *error, copy.full()};
         }
         if (!progress(copied)) {
             return {CopyStatus::Stopped, "interrupted while copying to " + to};
@@ -129,7 +130,7 @@ CopyOutcome CopyFileWhole(
         return leftOut("it was cut short while it was copied");
     }
     if (std::optional<std::string> error = copy.name()) {
-        return {CopyStatus::Failed, *error};
+        return {CopyStatus::Failed, *error, copy.full()};
     }
     return {};
 }

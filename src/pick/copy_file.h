@@ -44,6 +44,7 @@ struct CopyOutcome
 {
     CopyStatus status = CopyStatus::Copied;
     std::string message; // what went wrong, for all but Copied
+    bool full = false; // Failed because the target has no room left
 };
 
 // Copies the file `from` to the new file `to`: the bytes go to a hidden temporary file beside `to`,
@@ -66,13 +67,16 @@ public:
     // Nothing on success, else what went wrong.
     std::optional<std::string> write(std::string_view content);
     std::optional<std::string> name();
+    // Whether what failed last found the volume full.
+    bool full() const { return m_full; }
 
 private:
-    std::string message(const platform::NewFile::Failure& failure) const;
+    std::string message(const platform::NewFile::Failure& failure);
 
     std::string m_path;
     platform::NewFile m_file;
     std::optional<std::string> m_failure;
+    bool m_full = false;
 };
 
 // Whether `name` is that of a temporary file these copies make; one that is found in a folder no

@@ -106,11 +106,18 @@ PlaylistEntry EntryOf(const std::string& playlistPath, const std::string& source
     return entry;
 }
 
-std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const PlaylistShape& shape, const std::string& target,
-    const std::string& source, bool withHistory)
+std::uint64_t CopyPlan::entryBytes(const std::string& target) const
 {
-    return EntryBytes(entry, shape.dialect) + FolderEntryBytes(platform::BaseName(target))
-        + (withHistory ? historyLineBytes(source) : 0);
+    if (perFolder && *perFolder * FolderEntryBytes(std::string(space.nameBytes, 'x')) <= space.blockSize) {
+        return 0; // the numbered folder's first block, counted with it, holds every entry it can have
+    }
+    return FolderEntryBytes(platform::BaseName(target));
+}
+
+std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const CopyPlan& plan, const PlaylistShape& shape,
+    const std::string& target, const std::string& source, bool withHistory)
+{
+    return EntryBytes(entry, shape.dialect) + plan.entryBytes(target) + (withHistory ? historyLineBytes(source) : 0);
 }
 
 std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder)
@@ -181,7 +188,7 @@ CopySession::CopySession(
     }
 }
 
-bool CopySession::copy(const DrawnFiles& drawn)
+bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
 {
     const CopyPlan& plan = m_run.plan;
     const StringList& playlist = drawn.files;
@@ -214,11 +221,17 @@ bool CopySession::copy(const DrawnFiles& drawn)
         m_summary.bytes -= drawn.fileBytes[i];
         m_spare += drawn.fileBytes[i];
     };
+    const auto leaveOutFrom = [&](std::size_t first) {
+        for (std::size_t k = first; k < playlist.size(); ++k) {
+            m_summary.bytes -= drawn.fileBytes[k];
+        }
+        misfit = true;
+    };
     for (std::size_t i = 0; i < playlist.size() && !m_failure && !misfit && !m_stop; ++i) {
         const std::string target = plan.targetOf(m_landed.size(), m_run.conversions.nameSource(playlist[i]));
         const std::string entryPath = m_run.shape.relative ? target : platform::JoinPath(plan.folder, target);
         const PlaylistEntry entry = EntryOf(entryPath, playlist[i], m_run.tags, withTags);
-        const std::uint64_t besides = BesidesBlocks(entry, m_run.shape, target, playlist[i], m_run.withHistory);
+        const std::uint64_t besides = BesidesBlocks(entry, plan, m_run.shape, target, playlist[i], m_run.withHistory);
         std::string from = playlist[i];
         std::uint64_t room = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], besides);
         std::uint64_t counted = drawn.fileBytes[i]; // what it takes once it lands
@@ -244,10 +257,7 @@ bool CopySession::copy(const DrawnFiles& drawn)
                         + " bytes, more than the budget has left");
                 queue->release(i);
                 if (m_run.rule == FillRule::FirstMisfit) {
-                    for (std::size_t k = i + 1; k < playlist.size(); ++k) {
-                        m_summary.bytes -= drawn.fileBytes[k];
-                    }
-                    misfit = true;
+                    leaveOutFrom(i + 1);
                 }
                 continue;
             }
@@ -255,10 +265,12 @@ bool CopySession::copy(const DrawnFiles& drawn)
             m_summary.bytes = m_summary.bytes - drawn.fileBytes[i] + lands;
             counted = lands;
         }
+        // What it takes of the folder: its blocks, its entry and the folder it opens.
+        const std::uint64_t diskBytes = counted - besides + plan.entryBytes(target) + plan.placeBytes(m_landed.size());
         if (m_run.countOnly) {
             m_summary.plan.push_back(PlanEntry{
                 playlist[i], target, counted + plan.placeBytes(m_landed.size()), !toConvert[i].empty(), false});
-            m_landed.push_back(playlist[i]);
+            land(playlist[i], target, entry, counted, diskBytes);
             if (queue) {
                 queue->release(i);
             }
@@ -282,13 +294,22 @@ bool CopySession::copy(const DrawnFiles& drawn)
         }
         switch (outcome.status) {
         case CopyStatus::Copied:
-            m_landed.push_back(playlist[i]);
-            m_entries.push_back(entry);
+            land(playlist[i], target, entry, counted, diskBytes);
             break;
         case CopyStatus::LeftOut:
             leaveOut(i, outcome.message);
             break;
         case CopyStatus::Failed:
+            if (outcome.full && roomRule == Room::Measured) {
+                // Not drawn after all: the folder had no room left for it, nor for the rest.
+                removeEmptySubfolder(m_landed.size());
+                leaveOutFrom(i);
+                m_summary.files -= playlist.size() - i;
+                m_drawnFiles -= playlist.size() - i;
+                break;
+            }
+            m_failure = outcome.message;
+            break;
         case CopyStatus::Stopped:
             m_failure = outcome.message;
             break;
@@ -297,6 +318,53 @@ bool CopySession::copy(const DrawnFiles& drawn)
     queue.reset(); // the conversions under way stop, and their folder goes
     m_progress.finish();
     return !m_failure && !misfit && !m_stop;
+}
+
+std::uint64_t CopySession::playlistBytes() const
+{
+    std::vector<std::string> leftOut;
+    return DialectText(m_entries, m_run.shape.dialect, leftOut).size();
+}
+
+void CopySession::withdrawLast()
+{
+    if (m_run.countOnly) {
+        m_summary.plan.pop_back();
+    } else {
+        RemoveFile(platform::JoinPath(m_run.plan.folder, m_targets.back()));
+    }
+    m_landed.pop_back();
+    m_targets.pop_back();
+    m_entries.pop_back();
+    if (!m_run.countOnly) {
+        removeEmptySubfolder(m_landed.size());
+    }
+    m_summary.bytes -= m_landedBytes.back() + m_run.plan.placeBytes(m_landed.size());
+    m_landedBytes.pop_back();
+    m_diskBytes -= m_landedDiskBytes.back();
+    m_landedDiskBytes.pop_back();
+    --m_summary.files;
+    --m_drawnFiles;
+}
+
+void CopySession::land(const std::string& source, const std::string& target, const PlaylistEntry& entry,
+    std::uint64_t countedBytes, std::uint64_t diskBytes)
+{
+    m_landed.push_back(source);
+    m_targets.push_back(target);
+    m_entries.push_back(entry);
+    m_landedBytes.push_back(countedBytes);
+    m_landedDiskBytes.push_back(diskBytes);
+    m_diskBytes += diskBytes;
+}
+
+void CopySession::removeEmptySubfolder(std::size_t place) const
+{
+    const CopyPlan& plan = m_run.plan;
+    if (plan.perFolder && place % *plan.perFolder == 0) {
+        std::error_code error;
+        std::filesystem::remove(platform::FsPath(platform::JoinPath(plan.folder, plan.subfolderOf(place))), error);
+    }
 }
 
 bool CopySession::finish()

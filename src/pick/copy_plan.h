@@ -39,6 +39,8 @@ struct CopyPlan
     // What the copy at a place brings besides its own file: the folder it opens, its one block and
     // its entry.
     std::uint64_t placeBytes(std::size_t place) const;
+    // What the folder entry of the copy at `target` takes besides.
+    std::uint64_t entryBytes(const std::string& target) const;
 };
 
 // What the options make of the playlist's entries.
@@ -56,8 +58,8 @@ PlaylistEntry EntryOf(const std::string& playlistPath, const std::string& source
 
 // What a copy takes on the folder besides its own blocks: its playlist lines, its folder entry and,
 // with a history, its line there. The fill counts it, and the copy leaves it aside.
-std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const PlaylistShape& shape, const std::string& target,
-    const std::string& source, bool withHistory);
+std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const CopyPlan& plan, const PlaylistShape& shape,
+    const std::string& target, const std::string& source, bool withHistory);
 
 // The folder's file system, or that of the nearest folder above it that exists, for a run that has
 // made nothing yet.
@@ -98,14 +100,29 @@ public:
     CopySession(const CopySession&) = delete;
     CopySession& operator=(const CopySession&) = delete;
 
+    // How the room a round of copies goes by was found.
+    enum class Room
+    {
+        Counted, // by the fill's counts, which keep every copy within the folder: a full folder fails
+        Measured, // as what the folder has left: a copy that finds it full just did not fit
+    };
+
     // False when the playlist's file could not be made, which has been reported: nothing is copied.
     bool opened() const { return m_opened; }
     // Copies files drawn within what is left of the budget. False when the copy must end: the folder
-    // failed, the run was stopped, or a first misfit ended it.
-    bool copy(const DrawnFiles& drawn);
+    // failed, the run was stopped, or a first misfit (or, in measured room, a full folder) ended it.
+    bool copy(const DrawnFiles& drawn, Room roomRule = Room::Counted);
     // The bytes of the budget that no copy has taken.
     std::uint64_t spareBytes() const { return m_spare; }
+    // The room the next round goes by, once measured.
+    void setSpareBytes(std::uint64_t bytes) { m_spare = bytes; }
     const StringList& landed() const { return m_landed; }
+    // The bytes the playlist of the copies so far will take, before its last block is rounded up.
+    std::uint64_t playlistBytes() const;
+    // What the copies so far take of the folder: their blocks, their entries and their folders.
+    std::uint64_t diskBytes() const { return m_diskBytes; }
+    // Removes the copy that landed last again.
+    void withdrawLast();
     // Writes the playlist of what landed. False when something failed on the way (reported, with
     // how far the copy got).
     bool finish();
@@ -119,9 +136,18 @@ private:
     bool m_opened = true;
     std::uint64_t m_spare;
     StringList m_landed;
+    std::vector<std::string> m_targets; // of each copy that landed, inside the folder
+    std::vector<std::uint64_t> m_landedBytes; // what each counted
+    std::vector<std::uint64_t> m_landedDiskBytes; // what each takes of the folder
+    std::uint64_t m_diskBytes = 0;
     std::vector<PlaylistEntry> m_entries;
     std::size_t m_drawnFiles = 0;
     std::optional<std::string> m_failure;
+
+    void land(const std::string& source, const std::string& target, const PlaylistEntry& entry,
+        std::uint64_t countedBytes, std::uint64_t diskBytes);
+    // The numbered folder a copy at that place opened, when no copy landed in it after all.
+    void removeEmptySubfolder(std::size_t place) const;
 };
 
 } // namespace vantoli::pick

@@ -11,13 +11,25 @@ namespace vantoli::pick
 namespace
 {
 
-// Fills from the fresh candidates, then, while the rule lets the fill go on, from the recent ones.
+// Fills from the fresh candidates, then, once every one of them is drawn or out of the draw (it
+// cannot be read, or its artist has had its share), from the recent ones: a recent file never takes
+// room that a fresh one too large for it leaves.
 std::uint64_t fillFreshFirst(CandidatePool& fresh, CandidatePool& recent, StringList& drawn, const FillRequest& request,
     platform::RandomSource& random, const FileSizer& sizeOf, std::vector<std::uint64_t>& counted)
 {
-    std::uint64_t total
-        = FillPlaylist(fresh, drawn, request.budgetBytes / kBytesPerMegabyte, random, sizeOf, request.rule, &counted);
-    if (recent.count() != 0 && (request.rule == FillRule::Best || fresh.count() == 0)) {
+    const std::size_t freshFiles = fresh.count();
+    const std::size_t drawnBefore = drawn.size();
+    std::size_t outOfTheDraw = 0;
+    const FileSizer freshSize = [&](const std::string& item) {
+        std::optional<std::uint64_t> bytes = sizeOf(item);
+        if (!bytes) {
+            ++outOfTheDraw;
+        }
+        return bytes;
+    };
+    std::uint64_t total = FillPlaylist(
+        fresh, drawn, request.budgetBytes / kBytesPerMegabyte, random, freshSize, request.rule, &counted);
+    if (recent.count() != 0 && drawn.size() - drawnBefore + outOfTheDraw == freshFiles) {
         const double left = std::max(0.0, request.budgetBytes - static_cast<double>(total));
         total += FillPlaylist(recent, drawn, left / kBytesPerMegabyte, random, sizeOf, request.rule, &counted);
     }

@@ -23,6 +23,7 @@
 #include "platform/path_rules.h"
 #include "platform/random_source.h"
 #include "platform/whole_file.h"
+#include "platform/whole_file_temporary.h"
 #include "sets/set_file.h"
 
 #include <algorithm>
@@ -240,7 +241,7 @@ Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy
         const std::string target = copy->targetOf(0, conversions.nameSource(path));
         const std::string entryPath = shape.relative ? target : platform::JoinPath(copy->folder, target);
         return RoundUpToBlock(*length, copy->space.blockSize)
-            + BesidesBlocks(EntryOf(entryPath, path, tags, withTags), shape, target, path, withHistory);
+            + BesidesBlocks(EntryOf(entryPath, path, tags, withTags), *copy, shape, target, path, withHistory);
     };
     return budget;
 }
@@ -306,34 +307,98 @@ void planOf(const DrawnFiles& drawn, const std::optional<CopyPlan>& copy, const 
     leftFree(copy, budgetBytes, summary);
 }
 
-// A best fill that converts goes on while the copies leave room: the fill counted each file to
-// convert by an estimate on the high side, and what the conversions saved may take more files. Each
-// round draws from the files not drawn yet, so no file is converted twice and the rounds end.
-void topUp(const CandidatePool& pool, const DrawnFiles& drawn, FillRequest request, const FillCosts& costs,
-    CopySession& session, TagCache& tags, platform::RandomSource& random, Summary& summary)
+// What the playlist of the copies so far and the history will still take of the folder: their
+// blocks, and a block for the folder's growth where an entry may need it.
+std::uint64_t stillToWrite(const CopyPlan& copy, const CopySession& session, std::uint64_t newHistoryBytes)
 {
+    const std::uint64_t block = copy.space.blockSize;
+    std::uint64_t bytes = RoundUpToBlock(session.playlistBytes(), block);
+    const std::string temporaryName(platform::kNewFilePrefix.size() + platform::kNewFileRandomChars, 'X');
+    if (!copy.playlistPath.empty()
+        && FolderEntryBytes(platform::BaseName(copy.playlistPath)) > FolderEntryBytes(temporaryName)) {
+        bytes += block; // renamed to a longer name than the one it was made under
+    }
+    if (newHistoryBytes > 0) {
+        bytes += RoundUpToBlock(newHistoryBytes, block) + block;
+    }
+    return bytes;
+}
+
+// The copy's own: what its best fill goes by besides the first round's draw.
+struct TopUp
+{
+    const CandidatePool& pool;
+    const FillCosts& costs;
+    const std::optional<History>& history;
+    std::optional<std::size_t> avoidRecent;
+    // The budget is the folder's free space, and what is left of it is measured.
+    bool measured;
+};
+
+// A best fill goes on while the copies leave room. The fill counted each file to convert by an
+// estimate on the high side, and what the conversions saved may take more files; and it kept whole
+// blocks aside for the playlist, the folder and the history, of which they need only what their
+// bytes come to once the copies are known. Where the budget is the folder's free space, what is
+// left of it is measured, since the folder grows by whole blocks. Each round draws from the files
+// not drawn yet, so no file is converted twice and the rounds end.
+void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const CopyPlan& copy, CopySession& session,
+    TagCache& tags, platform::RandomSource& random, Summary& summary)
+{
+    const auto toWrite = [&] {
+        std::uint64_t historyBytes = 0;
+        if (run.history) {
+            History next = *run.history;
+            next.add(session.landed(), *run.avoidRecent);
+            historyBytes = HistoryText(next).size();
+        }
+        return stillToWrite(copy, session, historyBytes);
+    };
+    const auto freeNow = [&copy] {
+        const std::optional<FolderSpace> now = ProbeFolderSpace(copy.folder);
+        return now && now->freeKnown ? now->freeBytes : 0;
+    };
+    const auto room = [&]() -> std::uint64_t {
+        const std::uint64_t kept = run.measured ? toWrite() : session.diskBytes() + toWrite();
+        const std::uint64_t left = run.measured ? freeNow() : summary.budgetBytes;
+        return left - std::min(left, kept);
+    };
+    const auto overfull
+        = [&] { return run.measured ? freeNow() < toWrite() : session.diskBytes() + toWrite() > summary.budgetBytes; };
+    const std::size_t firstRound = session.landed().size();
     std::set<std::string> drawnSoFar(drawn.files.begin(), drawn.files.end());
     for (;;) {
         CandidatePool left;
-        for (std::size_t k = 0; k < pool.count(); ++k) {
-            if (drawnSoFar.count(std::string(pool.item(k))) == 0) {
-                left.add(pool.item(k));
+        for (std::size_t k = 0; k < run.pool.count(); ++k) {
+            if (drawnSoFar.count(std::string(run.pool.item(k))) == 0) {
+                left.add(run.pool.item(k));
             }
         }
+        session.setSpareBytes(room());
         request.budgetBytes = static_cast<double>(session.spareBytes());
         const std::size_t placesTaken = session.landed().size();
-        const FillCosts later{costs.fileBytes,
-            [&costs, placesTaken](std::size_t place) { return costs.placeBytes(placesTaken + place); }};
+        const FillCosts later{run.costs.fileBytes,
+            [&run, placesTaken](std::size_t place) { return run.costs.placeBytes(placesTaken + place); }};
         const DrawnFiles more = DrawFiles(left, request, later, tags, random);
         if (more.files.empty()) {
-            return;
+            break;
         }
         drawnSoFar.insert(more.files.begin(), more.files.end());
         summary.files += more.files.size();
         summary.bytes += more.total;
-        if (!session.copy(more)) {
-            return;
+        if (!session.copy(more, run.measured ? CopySession::Room::Measured : CopySession::Room::Counted)) {
+            break;
         }
+    }
+    // The last round's playlist lines and the folder's growth are known only once its copies are
+    // counted: those that leave the playlist or the history no room go again.
+    while (session.landed().size() > firstRound && overfull()) {
+        session.withdrawLast();
+    }
+    if (run.measured) {
+        // What the run takes of the folder's free space, as measured, once the playlist and the
+        // history are written too.
+        const std::uint64_t leftFree = freeNow();
+        summary.bytes = copy.space.freeBytes - std::min(copy.space.freeBytes, leftFree - std::min(leftFree, toWrite()));
     }
 }
 
@@ -415,8 +480,8 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     summary.bytes = drawn.total;
     summary.files = drawn.files.size();
 
-    // A dry run that converts goes the copy's way, counting what would land instead of copying it.
-    const bool countOnly = options.dryRun && copy && conversions.active() && !options.estimate;
+    // A dry run of a copy goes the copy's way, counting what would land instead of copying it.
+    const bool countOnly = options.dryRun && copy && !options.estimate;
     if (options.dryRun && !countOnly) {
         planOf(drawn, copy, shape, conversions, summary.budgetBytes, summary);
         showSummary(options, summary);
@@ -432,9 +497,10 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
         }
         const bool goOn = session.copy(drawn);
         // Whole albums and artist caps are kept to one round, which counts them whole.
-        if (goOn && conversions.active() && options.fillRule == FillRule::Best && !options.albums
-            && !options.maxPerArtist) {
-            topUp(*pool, drawn, request, budget.costs, session, tags, random, summary);
+        if (goOn && options.fillRule == FillRule::Best && !options.albums && !options.maxPerArtist) {
+            const bool measured = !countOnly && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
+            topUp(TopUp{*pool, budget.costs, history, options.avoidRecent, measured}, drawn, request, *copy, session,
+                tags, random, summary);
         }
         done = session.finish();
         landed = session.landed();

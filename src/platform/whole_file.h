@@ -89,6 +89,7 @@ public:
         };
         Step step;
         std::string reason;
+        bool noSpace = false; // the volume is full
     };
 
     explicit NewFile(const std::string& path);

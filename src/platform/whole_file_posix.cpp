@@ -221,7 +221,7 @@ namespace
 
 NewFile::Failure failureOf(NewFile::Failure::Step step, int error)
 {
-    return {step, std::strerror(error)};
+    return {step, std::strerror(error), error == ENOSPC || error == EDQUOT};
 }
 
 // Renames without replacing. Where the file system cannot promise that (FUSE, NFS), a hard link

@@ -262,7 +262,7 @@ std::string lastErrorText(DWORD error)
 
 NewFile::Failure failureOf(NewFile::Failure::Step step, DWORD error)
 {
-    return {step, lastErrorText(error)};
+    return {step, lastErrorText(error), error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL};
 }
 
 std::string randomLetters()

@@ -379,7 +379,44 @@ TEST_F(CopyTo, OnExfatEveryNameIsTakenAndTheFillNeverOverflows)
     std::set<std::string> expected(playlist.begin(), playlist.end());
     expected.insert("vantoli.m3u");
     EXPECT_EQ(namesIn(dir), expected);
-    EXPECT_LT(freeBytes(), 4U * 4096);
+    EXPECT_LE(freeBytes(), 4096U); // a block, too little for a file of one with its entry and line
+}
+
+TEST_F(CopyTo, OnExfatABestFillInNumberedFoldersLeavesNoRoomForAnyFileLeftOut)
+{
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || ::access("/dev/loop-control", R_OK | W_OK) != 0) {
+        GTEST_SKIP() << "an exFAT stick needs /dev/fuse and loop devices, and this machine has none";
+    }
+    mountExfatStick(2 << 20);
+    // Files of one to three blocks with names of many lengths, more than the stick holds, seven a
+    // folder: more entries than one block of a folder can be sure to hold.
+    std::map<std::string, std::uint64_t> blocks;
+    for (int i = 0; i < 300; ++i) {
+        const std::string path
+            = m_tree.write("lib/" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 61), 'x') + ".mp3",
+                std::string(static_cast<std::size_t>(100 + i * 7919 % 9000), '\xff'));
+        blocks[path] = (100 + static_cast<std::uint64_t>(i) * 7919 % 9000 + 4095) / 4096;
+    }
+    const std::string dir = m_stick + "/car";
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--copy-to", dir, "--per-folder", "7", "--fill", "best", "--seed", "3",
+            "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> playlist = lines(ReadBytes(dir + "/vantoli.m3u").value_or(""));
+    ASSERT_LT(playlist.size(), blocks.size());
+    std::set<std::string> taken;
+    for (const std::string& entry : playlist) {
+        taken.insert(m_tree.path("lib/" + entry.substr(entry.find(" - ") + 3)));
+    }
+    std::uint64_t smallestLeft = UINT64_MAX;
+    for (const auto& [path, count] : blocks) {
+        if (taken.count(path) == 0) {
+            smallestLeft = std::min(smallestLeft, count * 4096);
+        }
+    }
+    // A file left out would need its blocks, its entry and line, and a folder of its own when the
+    // last one is full.
+    EXPECT_LE(freeBytes(), smallestLeft + (playlist.size() % 7 == 0 ? 4096 : 0));
 }
 
 TEST_F(CopyTo, OnExfatWhichRefusesNoReplaceRenamesTwoWritersNeverBothTakeAName)
@@ -472,9 +509,9 @@ TEST_F(CopyTo, OnExfatEveryFormatLandsInNumberedFoldersWithinTheBudgetAndTheHist
     EXPECT_FALSE(plan.out.empty());
     EXPECT_EQ(lines(plan.out).size(), taken.size()); // the dry run planned as many files
     EXPECT_LE(landed, freeBefore);
-    // Best fill: what is left free holds none of the files not taken, besides the last blocks the fill
-    // keeps aside (the playlist's, the folder's and the history's) and the lines and entries of the
-    // file, which the fill counts in bytes: four blocks.
+    // Best fill: what is left free holds none of the files not taken with its folder entry and
+    // playlist lines, nor the numbered folder the next one would open, besides the block kept for the
+    // folder's growth by the history's new file.
     std::uint64_t smallestLeft = UINT64_MAX;
     for (const auto& [path, size] : sizes) {
         if (taken.count(path) == 0) {
@@ -482,7 +519,7 @@ TEST_F(CopyTo, OnExfatEveryFormatLandsInNumberedFoldersWithinTheBudgetAndTheHist
         }
     }
     ASSERT_NE(smallestLeft, UINT64_MAX);
-    EXPECT_LT(freeBytes(), smallestLeft + 4 * 4096);
+    EXPECT_LE(freeBytes(), smallestLeft + (taken.size() % 5 == 0 ? 4096 : 0) + 4096);
 
     // The nightly refresh: the copies and the playlist go, the history stays; the next run draws
     // what the first did not take before anything it did.
@@ -498,8 +535,19 @@ TEST_F(CopyTo, OnExfatEveryFormatLandsInNumberedFoldersWithinTheBudgetAndTheHist
     ASSERT_EQ(next.status, 0) << next.err;
     const std::vector<std::string> again = lines(ReadBytes(dir + "/car.m3u8").value_or(""));
     ASSERT_GT(again.size(), 1U);
+    std::set<std::string> second;
+    bool repeats = false;
     for (std::size_t k = 2; k < again.size(); k += 2) {
-        EXPECT_EQ(taken.count(m_tree.path("lib/" + again[k].substr(9))), 0U) << again[k];
+        const std::string source = m_tree.path("lib/" + again[k].substr(9));
+        second.insert(source);
+        repeats = repeats || taken.count(source) != 0;
+    }
+    // A file of the first run comes again only once every other file is drawn.
+    ASSERT_LT(taken.size(), sizes.size());
+    for (const auto& [path, size] : sizes) {
+        if (taken.count(path) == 0) {
+            EXPECT_TRUE(!repeats || second.count(path) != 0) << path;
+        }
     }
 }
 
