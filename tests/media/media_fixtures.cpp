@@ -1,5 +1,7 @@
 #include "media_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -73,6 +75,15 @@ std::string FlacWithArtist(const testing::TempTree& tree, const std::string& nam
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return path;
+}
+
+void ExpectTags(const media::Tags& tags, const ExpectedTags& expected)
+{
+    EXPECT_EQ(tags.artist, expected.artist);
+    EXPECT_EQ(tags.album, expected.album);
+    EXPECT_EQ(tags.title, expected.title);
+    EXPECT_EQ(tags.track, expected.track);
+    EXPECT_EQ(tags.year, expected.year);
 }
 
 namespace
