@@ -71,10 +71,10 @@ public:
     Win32Player()
     {
         win32::SetMessageBoxAnswerer([this](HWND, const std::wstring& title, const std::wstring& text, UINT) {
-            m_messages.push_back(utf8(title + L"|" + text));
+            noteMessage(utf8(title), utf8(text));
         });
         win32::SetFileDialogAnswerer([this](OPENFILENAMEW& request, SetFileDialog::Kind) {
-            const std::optional<std::string> answer = std::exchange(m_answer, std::nullopt);
+            const std::optional<std::string> answer = takeDialogAnswer();
             if (!answer) {
                 return false;
             }
@@ -171,8 +171,6 @@ public:
         Pump();
     }
 
-    void answerNextDialog(std::optional<std::string> path) override { m_answer = std::move(path); }
-
     WindowState state() override
     {
         WindowState shown;
@@ -189,8 +187,6 @@ public:
         shown.caption = utf8(Text(control("PickEm")));
         return shown;
     }
-
-    StringList takeMessages() override { return std::exchange(m_messages, {}); }
 
     std::string playlistFile(std::string_view listName) override
     {
@@ -225,8 +221,6 @@ private:
     }
 
     std::unique_ptr<win32::Form1Window> m_window;
-    StringList m_messages;
-    std::optional<std::string> m_answer;
 };
 
 } // namespace
