@@ -4,11 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 
 namespace vantoli::picktest
 {
@@ -33,20 +31,6 @@ int waitFor(pid_t child)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
-
-std::string takeFile(const std::string& path)
-{
-    std::string bytes = testing::ReadBytes(path).value_or("");
-    std::filesystem::remove(path);
-    return bytes;
-}
-
-// Output files of their own for each run, so that runs at the same time keep theirs apart.
-std::string outputName(const char* kind)
-{
-    static std::atomic<int> runs{0};
-    return std::string(".") + kind + "-" + std::to_string(runs++);
 }
 
 } // namespace
