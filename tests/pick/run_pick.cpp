@@ -1,4 +1,5 @@
 #include "run_pick.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -16,12 +17,7 @@ namespace
 // In a child: replaces the process by the program, or ends it with 127.
 [[noreturn]] void execute(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = testing::ExecArguments(argv);
     ::execvp(args[0], args.data());
     std::_Exit(127);
 }
