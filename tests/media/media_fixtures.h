@@ -49,7 +49,7 @@ private:
 
 constexpr double kSourceSeconds = 1.5;
 
-// The text and numbers of a file's tags that a test expects.
+// The tag fields of Tags that a test expects exactly; the audio properties are checked within bounds.
 struct ExpectedTags
 {
     std::string_view artist, album, title;
