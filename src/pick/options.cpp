@@ -72,22 +72,14 @@ Stop setFile(PickOptions& options, std::string_view, std::string_view value)
     return std::nullopt;
 }
 
-Stop searchDir(PickOptions& options, std::string_view option, std::string_view value)
+// A repeatable directory option: each one adds to its list.
+template <StringList PickOptions::*Dirs>
+Stop addDir(PickOptions& options, std::string_view option, std::string_view value)
 {
     Stop stop;
     const std::optional<std::string> dir = commandLineDir(option, value, stop);
     if (dir) {
-        options.searchDirs.push_back(*dir);
-    }
-    return stop;
-}
-
-Stop excludeDir(PickOptions& options, std::string_view option, std::string_view value)
-{
-    Stop stop;
-    const std::optional<std::string> dir = commandLineDir(option, value, stop);
-    if (dir) {
-        options.excludeDirs.push_back(*dir);
+        (options.*Dirs).push_back(*dir);
     }
     return stop;
 }
@@ -156,15 +148,11 @@ Stop copyTo(PickOptions& options, std::string_view option, std::string_view valu
     return stop;
 }
 
-Stop quiet(PickOptions& options, std::string_view, std::string_view)
+// An on/off option: given, it turns its flag on. Flag names the members that lead to it, followed
+// in turn (&PickOptions::dialect, &PlaylistDialect::bom for one inside the dialect).
+template <auto... Flag> Stop turnOn(PickOptions& options, std::string_view, std::string_view)
 {
-    options.quiet = true;
-    return std::nullopt;
-}
-
-Stop json(PickOptions& options, std::string_view, std::string_view)
-{
-    options.json = true;
+    (options.*....*Flag) = true;
     return std::nullopt;
 }
 
@@ -189,8 +177,11 @@ std::optional<std::size_t> positiveCount(std::string_view value)
     return count;
 }
 
-Stop countOption(std::optional<std::size_t>& slot, std::string_view option, std::string_view value)
+// An option whose value is such a count.
+template <std::optional<std::size_t> PickOptions::*Count>
+Stop count(PickOptions& options, std::string_view option, std::string_view value)
 {
+    std::optional<std::size_t>& slot = options.*Count;
     slot = positiveCount(value);
     if (!slot) {
         return usage(std::string(option) + " needs a whole number of 1 or more, not \"" + std::string(value) + "\"");
@@ -236,25 +227,9 @@ Stop formats(PickOptions& options, std::string_view option, std::string_view val
     return std::nullopt;
 }
 
-Stop maxPerArtist(PickOptions& options, std::string_view option, std::string_view value)
-{
-    return countOption(options.maxPerArtist, option, value);
-}
-
 Stop spread(PickOptions& options, std::string_view option, std::string_view value)
 {
     return choice(options.spreadArtists, option, value, {std::pair<std::string_view, bool>{"artist", true}});
-}
-
-Stop albums(PickOptions& options, std::string_view, std::string_view)
-{
-    options.albums = true;
-    return std::nullopt;
-}
-
-Stop avoidRecent(PickOptions& options, std::string_view option, std::string_view value)
-{
-    return countOption(options.avoidRecent, option, value);
 }
 
 Stop playlistKind(PickOptions& options, std::string_view option, std::string_view value)
@@ -283,17 +258,6 @@ Stop separator(PickOptions& options, std::string_view option, std::string_view v
         {std::pair<std::string_view, bool>{"slash", false}, {"backslash", true}});
 }
 
-Stop bom(PickOptions& options, std::string_view, std::string_view)
-{
-    options.dialect.bom = true;
-    return std::nullopt;
-}
-
-Stop perFolder(PickOptions& options, std::string_view option, std::string_view value)
-{
-    return countOption(options.perFolder, option, value);
-}
-
 Stop names(PickOptions& options, std::string_view option, std::string_view value)
 {
     return choice(
@@ -312,18 +276,6 @@ Stop transcode(PickOptions& options, std::string_view option, std::string_view v
     return std::nullopt;
 }
 
-Stop dryRun(PickOptions& options, std::string_view, std::string_view)
-{
-    options.dryRun = true;
-    return std::nullopt;
-}
-
-Stop estimate(PickOptions& options, std::string_view, std::string_view)
-{
-    options.estimate = true;
-    return std::nullopt;
-}
-
 constexpr std::string_view kDirectories = "Directories";
 constexpr std::string_view kFilling = "Filling";
 constexpr std::string_view kOutput = "Output";
@@ -332,8 +284,9 @@ constexpr OptionDeclaration kOptions[] = {
     {"--set", "", "FILE", kDirectories, "take the directories to search and to exclude from a set file (.vtl)", false,
         false, setFile},
     {"--search", "", "DIR", kDirectories, "search DIR and everything below it (repeatable, in order)", true, false,
-        searchDir},
-    {"--exclude", "", "DIR", kDirectories, "skip DIR and everything below it (repeatable)", true, false, excludeDir},
+        addDir<&PickOptions::searchDirs>},
+    {"--exclude", "", "DIR", kDirectories, "skip DIR and everything below it (repeatable)", true, false,
+        addDir<&PickOptions::excludeDirs>},
     {"--size", "", "MB", kFilling,
         "the budget in megabytes of 1048576 bytes (default 32; with --copy-to the\n"
         "free space of the target folder, and never more than that)",
@@ -353,18 +306,18 @@ constexpr OptionDeclaration kOptions[] = {
     {"--max-per-artist", "", "N", kFilling,
         "draw at most N files of one artist (a file without an artist\n"
         "tag is an artist of its own)",
-        false, true, maxPerArtist},
+        false, true, count<&PickOptions::maxPerArtist>},
     {"--spread", "", "artist", kFilling,
         "order the drawn files so that no two neighbours share an artist\n"
         "wherever that can be",
         false, true, spread},
     {"--albums", "", "", kFilling, "draw whole album folders, each fitted as one and listed in track order", false,
-        false, albums},
+        false, turnOn<&PickOptions::albums>},
     {"--avoid-recent", "", "N", kFilling,
         "draw the files of the last N runs onto the same target only once every\n"
         "other file is used up; the history is kept in DIR/.vantoli-history with\n"
         "--copy-to, else in $XDG_STATE_HOME/vantoli",
-        false, false, avoidRecent},
+        false, false, count<&PickOptions::avoidRecent>},
     {"--output", "", "FILE", kOutput,
         "write the playlist to FILE (\"-\" for standard output); by default it goes\n"
         "to <Desktop>/NAME.m3u, as the window writes it",
@@ -390,9 +343,10 @@ constexpr OptionDeclaration kOptions[] = {
     {"--line-ends", "", "END", kOutput, "crlf (default) or lf", false, false, lineEnds},
     {"--separator", "", "SEP", kOutput, "slash (default) or backslash between the folders of a path", false, false,
         separator},
-    {"--bom", "", "", kOutput, "start the playlist with a UTF-8 byte-order mark", true, false, bom},
+    {"--bom", "", "", kOutput, "start the playlist with a UTF-8 byte-order mark", true, false,
+        turnOn<&PickOptions::dialect, &PlaylistDialect::bom>},
     {"--per-folder", "", "N", kOutput, "with --copy-to, at most N files a folder, in numbered folders 01, 02, ...",
-        false, false, perFolder},
+        false, false, count<&PickOptions::perFolder>},
     {"--names", "", "HOW", kOutput,
         "with --copy-to, fat (default): replace only what FAT forbids; ascii: also\n"
         "spell every name in ASCII (Lodz Muller for \u0141\u00f3d\u017a M\u00fcller)",
@@ -401,13 +355,15 @@ constexpr OptionDeclaration kOptions[] = {
         "show the plan (files, the bytes each takes, the total against the budget,\n"
         "what is left free) and write nothing; with --transcode the files are\n"
         "converted into a temporary folder off the target, measured and deleted",
-        true, false, dryRun},
+        true, false, turnOn<&PickOptions::dryRun>},
     {"--estimate", "", "", kOutput,
         "with --dry-run --transcode, convert nothing and show the fill's estimates,\n"
         "marked with ~",
-        true, true, estimate},
-    {"--quiet", "-q", "", kOutput, "print nothing but errors: no progress, no summary", true, false, quiet},
-    {"--json", "", "", kOutput, "print the summary as one JSON object on standard output", true, false, json},
+        true, true, turnOn<&PickOptions::estimate>},
+    {"--quiet", "-q", "", kOutput, "print nothing but errors: no progress, no summary", true, false,
+        turnOn<&PickOptions::quiet>},
+    {"--json", "", "", kOutput, "print the summary as one JSON object on standard output", true, false,
+        turnOn<&PickOptions::json>},
     {"--help", "-h", "", kOutput, "show this help and exit", true, false, help},
     {"--version", "-V", "", kOutput, "show the version and exit", true, false, version},
 };

@@ -104,13 +104,21 @@ void Form1Rules::ClearSet_Click()
     showSet();
 }
 
+std::optional<std::string> Form1Rules::askForSetFile(SetFileDialog::Kind kind)
+{
+    std::optional<std::string> path = m_frontEnd.askForSetFile({kind, m_dialogFileName});
+    if (path) {
+        m_dialogFileName = *path;
+    }
+    return path;
+}
+
 void Form1Rules::LoadSet_Click()
 {
-    const std::optional<std::string> path = m_frontEnd.askForSetFile({SetFileDialog::Kind::Open, m_dialogFileName});
+    const std::optional<std::string> path = askForSetFile(SetFileDialog::Kind::Open);
     if (!path) {
         return;
     }
-    m_dialogFileName = *path;
     // A file that is not there leaves the lists as they were; one that opens empties them first.
     DirectorySet loaded = m_set;
     if (LoadSetFile(*path, loaded.searchDirs, loaded.excludeDirs) != SetLoad::Missing) {
@@ -121,11 +129,10 @@ void Form1Rules::LoadSet_Click()
 
 void Form1Rules::SaveSet_Click()
 {
-    const std::optional<std::string> path = m_frontEnd.askForSetFile({SetFileDialog::Kind::Save, m_dialogFileName});
+    const std::optional<std::string> path = askForSetFile(SetFileDialog::Kind::Save);
     if (!path) {
         return;
     }
-    m_dialogFileName = *path;
     SaveSetFile(*path, m_set.searchDirs, m_set.excludeDirs);
 }
 

@@ -61,6 +61,9 @@ public:
 
 private:
     void showSet();
+    // Load Set's or Save Set's dialog, offering the file chosen last; the file chosen now, kept for
+    // the next one, or nothing on Cancel.
+    std::optional<std::string> askForSetFile(SetFileDialog::Kind kind);
     std::optional<std::string> RandomPick();
 
     FrontEnd& m_frontEnd;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace vantoli::agreement
 {
@@ -252,6 +253,26 @@ std::string shownState(const PathMap& paths, const Browser& browser, const Windo
 }
 
 } // namespace
+
+void Player::answerNextDialog(std::optional<std::string> path)
+{
+    m_answer = std::move(path);
+}
+
+StringList Player::takeMessages()
+{
+    return std::exchange(m_messages, {});
+}
+
+void Player::noteMessage(std::string_view title, std::string_view text)
+{
+    m_messages.push_back(std::string(title) + "|" + std::string(text));
+}
+
+std::optional<std::string> Player::takeDialogAnswer()
+{
+    return std::exchange(m_answer, std::nullopt);
+}
 
 PathMap::PathMap(std::string lib, std::string own, char separator)
     : m_lib(std::move(lib))

@@ -55,17 +55,27 @@ public:
     // One of Combo1's choices, as its drop-down list chooses it.
     virtual void chooseBudget(int choice) = 0;
     // How the next Load Set or Save Set dialog is answered: a path, or Cancel.
-    virtual void answerNextDialog(std::optional<std::string> path) = 0;
+    void answerNextDialog(std::optional<std::string> path);
 
     virtual WindowState state() = 0;
     // The messages shown since the last call, each "title|text".
-    virtual StringList takeMessages() = 0;
+    StringList takeMessages();
     // The file of the playlist named `listName` on the Desktop the window writes to.
     virtual std::string playlistFile(std::string_view listName) = 0;
 
     // A file's bytes as UTF-8 text, nothing when it cannot be read.
     virtual std::optional<std::string> readText(const std::string& path) = 0;
     virtual void removeFile(const std::string& path) = 0;
+
+protected:
+    // For the window's test hooks: a message box it showed, and the answer to the dialog it opens,
+    // which answers that one only (nothing is Cancel).
+    void noteMessage(std::string_view title, std::string_view text);
+    std::optional<std::string> takeDialogAnswer();
+
+private:
+    StringList m_messages;
+    std::optional<std::string> m_answer;
 };
 
 // The paths of a script and a transcript: "<lib>" the fixture tree, "<own>" the front end's own folder

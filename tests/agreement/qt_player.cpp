@@ -49,15 +49,14 @@ public:
     QtPlayer()
     {
         MessageBox::setAnswerer([this](const QMessageBox& box) {
-            m_messages.push_back((box.windowTitle() + QLatin1Char('|') + box.text()).toStdString());
+            noteMessage(box.windowTitle().toStdString(), box.text().toStdString());
             return QMessageBox::Ok;
         });
         FileDialog::setAnswerer([this](QFileDialog&) {
             std::optional<QString> chosen;
-            if (m_answer) {
-                chosen = QFile::decodeName(QByteArray::fromStdString(*m_answer));
+            if (const std::optional<std::string> answer = takeDialogAnswer()) {
+                chosen = QFile::decodeName(QByteArray::fromStdString(*answer));
             }
-            m_answer.reset();
             return chosen;
         });
     }
@@ -129,8 +128,6 @@ public:
         combo->setCurrentIndex(choice);
     }
 
-    void answerNextDialog(std::optional<std::string> path) override { m_answer = std::move(path); }
-
     WindowState state() override
     {
         WindowState shown;
@@ -152,8 +149,6 @@ public:
         shown.caption = control<QPushButton>(m_window, "PickEm")->text().toStdString();
         return shown;
     }
-
-    StringList takeMessages() override { return std::exchange(m_messages, {}); }
 
     std::string playlistFile(std::string_view listName) override
     {
@@ -178,8 +173,6 @@ private:
     }
 
     QPointer<Form1> m_window;
-    StringList m_messages;
-    std::optional<std::string> m_answer;
 };
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "form1_window.h"
 #include "generation/walk_lister.h"
 #include "platform/random_source.h"
+#include "platform/wide_text.h"
 #include "player.h"
 #include "support/temp_tree.h"
+#include "wide_text.h"
 #include "win32_driver.h"
 
 #include <windows.h>
@@ -22,42 +24,11 @@ namespace vantoli::agreement
 namespace
 {
 
+using platform::WideFromAnsi;
+using win32::Narrow;
 using win32::testing::Pump;
-using win32::testing::ShownRows;
+using win32::testing::Rows;
 using win32::testing::Text;
-
-std::string utf8(std::wstring_view wide)
-{
-    if (wide.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(wide.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), bytes, nullptr, nullptr);
-    return text;
-}
-
-std::wstring wide(std::string_view text, UINT codePage)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(text.size());
-    const int units = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-    std::wstring converted(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), length, converted.data(), units);
-    return converted;
-}
-
-StringList utf8Rows(HWND list)
-{
-    StringList rows;
-    for (const std::wstring& row : ShownRows(list)) {
-        rows.push_back(utf8(row));
-    }
-    return rows;
-}
 
 int selectedRow(HWND list)
 {
@@ -71,14 +42,14 @@ public:
     Win32Player()
     {
         win32::SetMessageBoxAnswerer([this](HWND, const std::wstring& title, const std::wstring& text, UINT) {
-            m_messages.push_back(utf8(title + L"|" + text));
+            noteMessage(Narrow(title), Narrow(text));
         });
         win32::SetFileDialogAnswerer([this](OPENFILENAMEW& request, SetFileDialog::Kind) {
-            const std::optional<std::string> answer = std::exchange(m_answer, std::nullopt);
+            const std::optional<std::string> answer = takeDialogAnswer();
             if (!answer) {
                 return false;
             }
-            const std::wstring name = wide(*answer, CP_ACP);
+            const std::wstring name = WideFromAnsi(*answer);
             name.copy(request.lpstrFile, name.size());
             request.lpstrFile[name.size()] = L'\0';
             return true;
@@ -157,7 +128,7 @@ public:
         SendMessageW(listName, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
         SendMessageW(listName, EM_SETSEL, 0, -1);
         PostMessageW(listName, WM_CHAR, VK_BACK, 1);
-        for (const wchar_t c : wide(text, CP_UTF8)) {
+        for (const wchar_t c : win32::Widen(text)) {
             PostMessageW(listName, WM_CHAR, c, 1);
         }
         Pump();
@@ -171,26 +142,22 @@ public:
         Pump();
     }
 
-    void answerNextDialog(std::optional<std::string> path) override { m_answer = std::move(path); }
-
     WindowState state() override
     {
         WindowState shown;
-        shown.browserRows = utf8Rows(control("Dir2"));
+        shown.browserRows = Rows(control("Dir2"));
         shown.browserCurrent = selectedRow(control("Dir2"));
-        shown.searchDirs = utf8Rows(control("SearchDirList"));
-        shown.excludeDirs = utf8Rows(control("ExcludeDirList"));
+        shown.searchDirs = Rows(control("SearchDirList"));
+        shown.excludeDirs = Rows(control("ExcludeDirList"));
         shown.selectedSearchDir = selectedRow(control("SearchDirList"));
         shown.selectedExcludeDir = selectedRow(control("ExcludeDirList"));
-        shown.playlist = utf8Rows(control("List1"));
-        shown.total = utf8(Text(control("finalSize")));
-        shown.listName = utf8(Text(control("ListName")));
-        shown.budget = utf8(Text(control("Combo1")));
-        shown.caption = utf8(Text(control("PickEm")));
+        shown.playlist = Rows(control("List1"));
+        shown.total = Narrow(Text(control("finalSize")));
+        shown.listName = Narrow(Text(control("ListName")));
+        shown.budget = Narrow(Text(control("Combo1")));
+        shown.caption = Narrow(Text(control("PickEm")));
         return shown;
     }
-
-    StringList takeMessages() override { return std::exchange(m_messages, {}); }
 
     std::string playlistFile(std::string_view listName) override
     {
@@ -201,7 +168,7 @@ public:
     std::optional<std::string> readText(const std::string& path) override
     {
         const std::optional<std::string> bytes = vantoli::testing::ReadBytes(path);
-        return bytes ? std::optional<std::string>(utf8(wide(*bytes, CP_ACP))) : std::nullopt;
+        return bytes ? std::optional<std::string>(Narrow(WideFromAnsi(*bytes))) : std::nullopt;
     }
 
     void removeFile(const std::string& path) override { DeleteFileA(path.c_str()); }
@@ -225,8 +192,6 @@ private:
     }
 
     std::unique_ptr<win32::Form1Window> m_window;
-    StringList m_messages;
-    std::optional<std::string> m_answer;
 };
 
 } // namespace

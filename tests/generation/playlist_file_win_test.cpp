@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace vantoli
 {
@@ -37,12 +37,9 @@ protected:
     // The Desktop's entries whose names contain the list name: the playlist and any temporary file.
     std::size_t entriesNamedAfterTheList() const
     {
-        std::size_t entries = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(m_desktop)) {
-            entries
-                += entry.path().filename().string().find(m_name) != std::string::npos ? std::size_t{1} : std::size_t{0};
-        }
-        return entries;
+        const std::vector<std::string> names = testing::NamesIn(m_desktop);
+        return static_cast<std::size_t>(std::ranges::count_if(
+            names, [this](const std::string& name) { return name.find(m_name) != std::string::npos; }));
     }
 
     std::string m_name;

@@ -1,4 +1,7 @@
 #include "media_fixtures.h"
+#include "support/child_process.h"
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,12 +28,7 @@ ToolRun RunTool(const std::vector<std::string>& argv)
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = testing::ExecArguments(argv);
     ToolRun run;
     pid_t child = -1;
     if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) == 0) {
@@ -73,6 +71,15 @@ std::string FlacWithArtist(const testing::TempTree& tree, const std::string& nam
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return path;
+}
+
+void ExpectTags(const media::Tags& tags, const ExpectedTags& expected)
+{
+    EXPECT_EQ(tags.artist, expected.artist);
+    EXPECT_EQ(tags.album, expected.album);
+    EXPECT_EQ(tags.title, expected.title);
+    EXPECT_EQ(tags.track, expected.track);
+    EXPECT_EQ(tags.year, expected.year);
 }
 
 namespace

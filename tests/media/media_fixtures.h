@@ -1,8 +1,10 @@
 #pragma once
 
+#include "media/tags.h"
 #include "support/temp_tree.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantoli::mediatest
@@ -46,6 +48,20 @@ private:
 };
 
 constexpr double kSourceSeconds = 1.5;
+
+// The tag fields of Tags that a test expects exactly; the audio properties are checked within bounds.
+struct ExpectedTags
+{
+    std::string_view artist, album, title;
+    int track = 0;
+    int year = 0;
+};
+
+// How the fixtures' tone is tagged.
+constexpr ExpectedTags kSourceTags{"Ada", "Tones", "Sine", 3, 2001};
+
+// Each of the expected fields checked on its own, so that a failure names it.
+void ExpectTags(const media::Tags& tags, const ExpectedTags& expected);
 
 // The options that make ffmpeg read a 1.5 s 440 Hz tone, for fixtures of a test's own.
 std::vector<std::string> ToneInput();

@@ -34,11 +34,7 @@ TEST_P(ReadTagsOfFormat, GivesTheTagsAndPropertiesFfmpegWrote)
     const FormatCase& expected = GetParam();
     const std::optional<Tags> tags = ReadTags(Fixtures::Shared().source(expected.format).path);
     ASSERT_TRUE(tags.has_value());
-    EXPECT_EQ(tags->artist, "Ada");
-    EXPECT_EQ(tags->album, "Tones");
-    EXPECT_EQ(tags->title, "Sine");
-    EXPECT_EQ(tags->track, 3);
-    EXPECT_EQ(tags->year, 2001);
+    mediatest::ExpectTags(*tags, mediatest::kSourceTags);
     ASSERT_TRUE(tags->seconds.has_value());
     // MP3 and AAC frames pad the tone out to whole frames.
     EXPECT_NEAR(*tags->seconds, mediatest::kSourceSeconds, 0.06);
@@ -79,10 +75,7 @@ TEST(ReadTags, OddArtistBytesComeBackAsOneLineOfUtf8)
         const std::optional<Tags> tags
             = ReadTags(mediatest::FlacWithArtist(tree, std::to_string(number++) + ".flac", odd.written));
         ASSERT_TRUE(tags.has_value());
-        EXPECT_EQ(tags->artist, odd.read);
-        EXPECT_EQ(tags->title, "Odd");
-        EXPECT_EQ(tags->track, 0);
-        EXPECT_EQ(tags->year, 0);
+        mediatest::ExpectTags(*tags, {odd.read, "", "Odd", 0, 0});
     }
 }
 
@@ -109,11 +102,7 @@ TEST(ReadTags, Id3v1LatinOneBecomesUtf8)
 
     const std::optional<Tags> tags = ReadTags(path);
     ASSERT_TRUE(tags.has_value());
-    EXPECT_EQ(tags->title, "Ni\xc3\xb1o");
-    EXPECT_EQ(tags->artist, "Caf\xc3\xa9 Noir");
-    EXPECT_EQ(tags->album, "\xc3\x80 la carte");
-    EXPECT_EQ(tags->year, 1999);
-    EXPECT_EQ(tags->track, 7);
+    mediatest::ExpectTags(*tags, {"Caf\xc3\xa9 Noir", "\xc3\x80 la carte", "Ni\xc3\xb1o", 7, 1999});
     EXPECT_EQ(tags->codec, "mp3");
 }
 

@@ -82,11 +82,7 @@ TEST_P(TranscodeEachSource, MakesACopyThatDecodesWithTheTagsAndCover)
 
     const std::optional<Tags> tags = ReadTags(copy);
     ASSERT_TRUE(tags.has_value());
-    EXPECT_EQ(tags->artist, "Ada");
-    EXPECT_EQ(tags->album, "Tones");
-    EXPECT_EQ(tags->title, "Sine");
-    EXPECT_EQ(tags->track, 3);
-    EXPECT_EQ(tags->year, 2001);
+    mediatest::ExpectTags(*tags, mediatest::kSourceTags);
     EXPECT_EQ(tags->codec, targetCase.codecName);
     ASSERT_TRUE(tags->seconds.has_value());
     EXPECT_NEAR(*tags->seconds, mediatest::kSourceSeconds, 0.08);
@@ -127,10 +123,7 @@ TEST(Transcode, CarriesTagsBeyondAscii)
         ASSERT_EQ(Transcode(source, copy, target, stop).status, Status::Done);
         const std::optional<Tags> tags = ReadTags(copy);
         ASSERT_TRUE(tags.has_value());
-        EXPECT_EQ(tags->artist, "\xc5\x81\xc3\xb3\x64\xc5\xba M\xc3\xbcller");
-        EXPECT_EQ(tags->title, "Odd");
-        EXPECT_EQ(tags->album, "");
-        EXPECT_EQ(tags->track, 0);
+        mediatest::ExpectTags(*tags, {"\xc5\x81\xc3\xb3\x64\xc5\xba M\xc3\xbcller", "", "Odd", 0, 0});
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/wide_text.h"
 #include "run_pick.h"
 #include "sets/set_file.h"
+#include "support/string_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,30 +22,13 @@ namespace vantoli::picktest
 namespace
 {
 
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempTree;
 
 std::wstring wide(const std::string& utf8)
 {
     return platform::Widen(utf8).value_or(std::wstring());
-}
-
-std::set<std::string> namesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE find = FindFirstFileW(wide(folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
-        return names;
-    }
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") {
-            names.insert(platform::Narrow(name).value_or("?"));
-        }
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    return names;
 }
 
 // The folder S: shows, emptied for each test.
@@ -155,9 +138,9 @@ TEST(PickWin, KeepsTheHistoryInTheLocalApplicationDataFolder)
     const Outcome outcome = pick(
         tree, {"--search", tree.path("lib"), "--avoid-recent", "2", "--output", tree.path("out.m3u"), "--quiet"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    const std::set<std::string> kept = namesIn(tree.path("local\\vantoli"));
+    const std::vector<std::string> kept = NamesIn(tree.path("local\\vantoli"));
     ASSERT_EQ(kept.size(), 1U);
-    EXPECT_EQ(kept.begin()->size(), 16U + std::string(".history").size()) << *kept.begin();
+    EXPECT_EQ(kept[0].size(), 16U + std::string(".history").size()) << kept[0];
 }
 
 TEST_F(DriveS, CopiesOntoAnotherDriveWholeNumberedAndNeverOverAFile)
@@ -169,9 +152,9 @@ TEST_F(DriveS, CopiesOntoAnotherDriveWholeNumberedAndNeverOverAFile)
     const Outcome first = pick(m_tree, args);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
-    const std::set<std::string> copied = namesIn("S:\\stick\\music");
-    const std::set<std::string> expected = {"001 - a.mp3", "002 - b.mp3", "vantoli.m3u"};
-    const std::set<std::string> swapped = {"001 - b.mp3", "002 - a.mp3", "vantoli.m3u"};
+    const std::vector<std::string> copied = NamesIn("S:\\stick\\music");
+    const std::vector<std::string> expected = {"001 - a.mp3", "002 - b.mp3", "vantoli.m3u"};
+    const std::vector<std::string> swapped = {"001 - b.mp3", "002 - a.mp3", "vantoli.m3u"};
     ASSERT_TRUE(copied == expected || copied == swapped); // no temporary file, no lock file left
     const bool aFirst = copied == expected;
     EXPECT_EQ(ReadBytes("S:\\stick\\music\\vantoli.m3u"),
@@ -183,7 +166,7 @@ TEST_F(DriveS, CopiesOntoAnotherDriveWholeNumberedAndNeverOverAFile)
     const Outcome again = pick(m_tree, args);
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.err, "vantoli-pick: will not overwrite S:\\stick\\music\\vantoli.m3u; nothing copied\r\n");
-    EXPECT_EQ(namesIn("S:\\stick\\music"), copied);
+    EXPECT_EQ(NamesIn("S:\\stick\\music"), copied);
 
     // Another list name: the copies are numbered after the ones there.
     std::vector<std::string> named = args;
@@ -206,14 +189,14 @@ TEST_F(DriveS, AFolderAnotherRunHoldsIsLeftAlone)
     const Outcome held = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", "S:\\held", "--quiet"});
     EXPECT_EQ(held.status, 1);
     EXPECT_EQ(held.err, "vantoli-pick: another vantoli-pick run is copying into S:\\held; nothing copied\r\n");
-    EXPECT_EQ(namesIn("S:\\held"), std::set<std::string>{".vantoli-lock"});
+    EXPECT_EQ(NamesIn("S:\\held"), std::vector<std::string>{".vantoli-lock"});
     UnlockFileEx(lock, 0, 1, 0, &whole);
     CloseHandle(lock);
 
     const Outcome free = pick(m_tree, {"--search", m_tree.path("lib"), "--copy-to", "S:\\held", "--quiet"});
     EXPECT_EQ(free.status, 0) << free.err;
     // The run that owned the folder removed the lock file, as it does on Linux.
-    EXPECT_EQ(namesIn("S:\\held"), (std::set<std::string>{"001 - a.mp3", "vantoli.m3u"}));
+    EXPECT_EQ(NamesIn("S:\\held"), (std::vector<std::string>{"001 - a.mp3", "vantoli.m3u"}));
 }
 
 // Ctrl-C in the program's console once a copy is under way: exit 130, the copy under way removed,
@@ -236,13 +219,13 @@ TEST_F(DriveS, AnInterruptedCopyRemovesTheCopyUnderWayAndListsTheWholeOnes)
     ASSERT_TRUE(CreateProcessW(
         nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process));
     // Once the first copy is whole and another under way.
-    const auto startsWith = [](const std::set<std::string>& names, const char* prefix) {
+    const auto startsWith = [](const std::vector<std::string>& names, const char* prefix) {
         return std::any_of(
             names.begin(), names.end(), [prefix](const std::string& name) { return name.rfind(prefix, 0) == 0; });
     };
     bool underWay = false;
     for (int wait = 0; wait < 6000 && !underWay; ++wait) {
-        const std::set<std::string> names = namesIn("S:\\stick");
+        const std::vector<std::string> names = NamesIn("S:\\stick");
         underWay = startsWith(names, "001 - ") && startsWith(names, ".vantoli-pick-");
         Sleep(1);
     }
@@ -259,13 +242,13 @@ TEST_F(DriveS, AnInterruptedCopyRemovesTheCopyUnderWayAndListsTheWholeOnes)
     CloseHandle(process.hProcess);
     EXPECT_EQ(status, 130U);
 
-    const std::set<std::string> left = namesIn("S:\\stick");
+    const std::vector<std::string> left = NamesIn("S:\\stick");
     const std::vector<std::string> listed = lines(ReadBytes("S:\\stick\\car.m3u").value_or(""));
     ASSERT_FALSE(listed.empty());
     EXPECT_LT(listed.size(), static_cast<std::size_t>(kFiles));
-    std::set<std::string> expected(listed.begin(), listed.end());
-    expected.insert("car.m3u");
-    EXPECT_EQ(left, expected); // no temporary file, no partial copy, no lock file
+    std::vector<std::string> expected = listed;
+    expected.push_back("car.m3u");
+    EXPECT_EQ(left, testing::Sorted(expected)); // no temporary file, no partial copy, no lock file
     for (const std::string& name : listed) {
         EXPECT_EQ(std::filesystem::file_size("S:\\stick\\" + name), kBytes) << name;
     }

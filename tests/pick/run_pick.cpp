@@ -1,14 +1,13 @@
 #include "run_pick.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 
 namespace vantoli::picktest
 {
@@ -18,12 +17,7 @@ namespace
 // In a child: replaces the process by the program, or ends it with 127.
 [[noreturn]] void execute(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = testing::ExecArguments(argv);
     ::execvp(args[0], args.data());
     std::_Exit(127);
 }
@@ -33,20 +27,6 @@ int waitFor(pid_t child)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
-
-std::string takeFile(const std::string& path)
-{
-    std::string bytes = testing::ReadBytes(path).value_or("");
-    std::filesystem::remove(path);
-    return bytes;
-}
-
-// Output files of their own for each run, so that runs at the same time keep theirs apart.
-std::string outputName(const char* kind)
-{
-    static std::atomic<int> runs{0};
-    return std::string(".") + kind + "-" + std::to_string(runs++);
 }
 
 } // namespace

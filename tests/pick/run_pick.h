@@ -70,6 +70,12 @@ Outcome pick(const testing::TempTree& tree, std::vector<std::string> args, const
 Outcome pickOnTerminal(const testing::TempTree& tree, std::vector<std::string> args);
 #endif
 
+// A name in the tree for the output of `kind` ("out", "err") of one run, so that runs at the same time
+// keep theirs apart.
+std::string outputName(const char* kind);
+// The bytes a run wrote to `path`; the file is removed where it can be.
+std::string takeFile(const std::string& path);
+
 // The lines of a text, without their CR LF or LF.
 std::vector<std::string> lines(const std::string& text);
 

@@ -1,10 +1,28 @@
-// What every platform's runner of vantoli-pick shares: the fixtures' MP3 bytes and the output's lines.
+// What every platform's runner of vantoli-pick shares: the files its output is caught in, the
+// fixtures' MP3 bytes and the output's lines.
 #include "run_pick.h"
 
+#include <atomic>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 namespace vantoli::picktest
 {
+
+std::string outputName(const char* kind)
+{
+    static std::atomic<int> runs{0};
+    return std::string(".") + kind + "-" + std::to_string(runs++);
+}
+
+std::string takeFile(const std::string& path)
+{
+    std::string bytes = testing::ReadBytes(path).value_or("");
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return bytes;
+}
 
 std::vector<std::string> lines(const std::string& text)
 {

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdlib>
 
 namespace vantoli::picktest
@@ -41,19 +40,6 @@ HANDLE inheritableFile(const std::string& path)
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     return CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
         FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-std::string takeFile(const std::string& path)
-{
-    std::string bytes = testing::ReadBytes(path).value_or("");
-    DeleteFileW(wide(path).c_str());
-    return bytes;
-}
-
-std::string outputName(const char* kind)
-{
-    static std::atomic<int> runs{0};
-    return std::string(".") + kind + "-" + std::to_string(runs++);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 // The registry reader over the real registry calls, on values this test stores itself.
-#include "platform/random_source.h"
 #include "platform/reg_access.h"
+#include "support/unique_name.h"
 
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
 
-#include <cstdio>
 #include <string>
 
 namespace vantoli::RegAccess
@@ -20,10 +19,7 @@ class RegistryValues : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char name[48];
-        std::snprintf(
-            name, sizeof name, "Software\\VantoliTest-%016llx", static_cast<unsigned long long>(platform::FreshSeed()));
-        m_subKey = name;
+        m_subKey = vantoli::testing::UniqueName("Software\\VantoliTest-");
         ASSERT_EQ(RegCreateKeyExA(
                       HKEY_CURRENT_USER, m_subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr),
             ERROR_SUCCESS);

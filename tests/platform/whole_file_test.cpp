@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,17 +13,9 @@ namespace vantoli::platform
 namespace
 {
 
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempTree;
-
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
 
 TEST(WholeFile, AReadSaysWhyItFailed)
 {
@@ -74,13 +65,13 @@ TEST(WholeFile, ANewFileTakesItsNameOnlyWholeAndNeverOverAnother)
         EXPECT_FALSE(file.write("ID3"));
         EXPECT_FALSE(file.write(" and more"));
         // Until it is named it lies under a temporary name, and nothing has the target's.
-        const std::vector<std::string> during = namesIn(folder);
+        const std::vector<std::string> during = NamesIn(folder);
         ASSERT_EQ(during.size(), 1U);
         EXPECT_TRUE(IsNewFileTemporary(during[0])) << during[0];
         EXPECT_FALSE(file.name());
     }
     EXPECT_EQ(ReadBytes(target), "ID3 and more");
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"001 - a.mp3"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"001 - a.mp3"});
 
     {
         NewFile again(target);
@@ -92,13 +83,13 @@ TEST(WholeFile, ANewFileTakesItsNameOnlyWholeAndNeverOverAnother)
         EXPECT_FALSE(refused->reason.empty());
     }
     EXPECT_EQ(ReadBytes(target), "ID3 and more");
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"001 - a.mp3"}); // no temporary left behind
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"001 - a.mp3"}); // no temporary left behind
 
     {
         NewFile abandoned(tree.path("stick/002 - b.mp3"));
         EXPECT_FALSE(abandoned.write("half"));
     }
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"001 - a.mp3"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"001 - a.mp3"});
 
     const NewFile nowhere(tree.path("missing/003 - c.mp3"));
     ASSERT_TRUE(nowhere.failure());

@@ -13,6 +13,7 @@ namespace vantoli::platform
 namespace
 {
 
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempTree;
 
@@ -27,7 +28,7 @@ TEST(WholeFileWin, LeavesAFileMarkedReadOnly)
     EXPECT_FALSE(WriteFileWhole(target, "new", WriteMode::ReplaceOrStream));
     EXPECT_EQ(ReadBytes(target), "old");
     EXPECT_NE(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0U);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.root()), {}), 1);
+    EXPECT_EQ(NamesIn(tree.root()), std::vector<std::string>{"set.vtl"});
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -54,7 +55,7 @@ TEST(WholeFileWin, WritesATargetWhosePathNearlyFillsMaxPath)
     ASSERT_TRUE(WriteFileWhole(target, "new"));
     ASSERT_TRUE(WriteFileWhole(target, "newer"));
     EXPECT_EQ(ReadBytes(target), "newer");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.root()), {}), 1);
+    EXPECT_EQ(NamesIn(tree.root()), std::vector<std::string>{std::string(nameLength, 'x')});
 }
 
 } // namespace

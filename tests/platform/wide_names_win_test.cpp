@@ -7,13 +7,13 @@
 #include "platform/directory_list.h"
 #include "sets/set_file.h"
 #include "support/playlist_lines.h"
+#include "support/string_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,11 +92,11 @@ TEST_F(OddNames, ThePlaylistNamesEveryListedFileInTheCodePageAndLeavesTheOthersO
     platform::SystemDirLister lister;
     DirWalker walker({}, pool, spinner, lister);
     ASSERT_TRUE(walker.DirWalk(kMp3Pattern, m_lib));
-    StringList listed;
+    StringList drawn;
     for (std::size_t i = 0; i < pool.count(); ++i) {
-        listed.emplace_back(pool.item(i));
+        drawn.emplace_back(pool.item(i));
     }
-    std::sort(listed.begin(), listed.end());
+    const StringList listed = testing::Sorted(drawn);
     const std::string cafe = m_lib + "\\" + kCafe;
     EXPECT_EQ(listed, (StringList{cafe + ".mp3", cafe + "\\in.mp3", m_lib + "\\full.mp3", m_lib + "\\full\\in.mp3"}));
 

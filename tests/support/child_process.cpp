@@ -123,4 +123,15 @@ bool DropRootRights(std::string& why)
     return true;
 }
 
+std::vector<char*> ExecArguments(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    return args;
+}
+
 } // namespace vantoli::testing

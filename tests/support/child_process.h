@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantoli::testing
 {
@@ -19,5 +20,9 @@ void Check(std::string& report, bool ok, std::string_view what);
 // Inside such a child: root becomes the unprivileged user "nobody", for whom permissions hold; any
 // other user already is unprivileged. False, with the reason, when root cannot drop its rights.
 bool DropRootRights(std::string& why);
+
+// The argument vector that exec and posix_spawn take: pointers into `argv`, which must outlive it,
+// ended by a null one.
+std::vector<char*> ExecArguments(const std::vector<std::string>& argv);
 
 } // namespace vantoli::testing

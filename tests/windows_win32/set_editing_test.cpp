@@ -3,11 +3,11 @@
 #include "form1_fixture.h"
 #include "platform/browsable_drives.h"
 #include "platform/directory_list.h"
+#include "support/temp_tree.h"
 #include "wide_text.h"
 #include "windows/browser_rules.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace vantoli::win32::testing
 {
@@ -231,14 +231,7 @@ TEST_F(SetEditing, ADialogAnswerIsTheVeryFileNamedAndOneThatIsNoTextIsCancel)
         request.lpstrFile[answer.size()] = L'\0';
         return true;
     };
-    const auto entries = [this] {
-        StringList names;
-        for (const auto& entry : std::filesystem::directory_iterator(fixture.work())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    };
+    const auto entries = [this] { return vantoli::testing::NamesIn(fixture.work()); };
     const StringList before = entries();
     answer = Widen(fixture.work()) + L"\\\xd800.vtl";
     SendMessageW(control("SaveSet"), BM_CLICK, 0, 0);
