@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace vantoli
 {
@@ -58,6 +63,51 @@ TEST(ReadAheadPosix, LinksGiveTheSingleThreadPoolAndTheReadingAheadEnds)
         }
         EXPECT_LE(log.listed().size(), expected.walked.size() + 7);
     }
+}
+
+// The listers of a threaded walk share the process's open descriptors, and each holds some open
+// between listings: under a low limit none is held, and no worker runs out and leaves a folder out.
+TEST(ReadAheadPosix, AThreadedWalkUnderALowLimitOnOpenFilesFindsEveryFile)
+{
+    TempTree tree;
+    StringList files;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = 0; b < 4; ++b) {
+            std::string chain = "m/" + std::to_string(a) + "/" + std::to_string(b);
+            for (int level = 0; level < 16; ++level) {
+                chain += "/d";
+                files.push_back(tree.file(chain + "/t.mp3"));
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    const std::string report = testing::RunInChild([&tree, &files] {
+        // A dozen descriptors free: a new one takes the lowest free number, which must lie below the limit.
+        std::set<int> open;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            open.insert(std::stoi(entry.path().filename().string()));
+        }
+        int free = 0;
+        int limitFd = 0;
+        for (; free < 12; ++limitFd) {
+            free += open.count(limitFd) == 0 ? 1 : 0;
+        }
+        const struct rlimit limit = {static_cast<rlim_t>(limitFd), static_cast<rlim_t>(limitFd)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            return std::string("cannot lower the limit on open files");
+        }
+        std::string failures;
+        for (const unsigned workers : {0U, 7U}) {
+            ReadAheadLister lister({}, workers, [] { return std::make_unique<platform::SystemDirLister>(); });
+            StringList pool = WalkWith({tree.path("m")}, {}, lister).pool;
+            std::sort(pool.begin(), pool.end());
+            testing::Check(failures, pool == files,
+                std::to_string(workers) + " workers found " + std::to_string(pool.size()) + " files of "
+                    + std::to_string(files.size()) + "\n");
+        }
+        return failures;
+    });
+    EXPECT_EQ(report, "");
 }
 
 // Random trees with links to folders, to their ancestors and to files, and folders that an ordinary
