@@ -175,6 +175,7 @@ Found foundByFind(const TempTree& tree, const std::string& searchDir, const Stri
     }
     args.insert(args.end(), {")", "-o", "-type", "d", "-print0", "-o", "-type", "f", "-iname", "*.mp3", "-print0"});
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }
