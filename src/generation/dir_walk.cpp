@@ -28,9 +28,10 @@ bool DirWalker::DirWalk(std::string_view sPattern, const std::string& CurrDir)
     if (IsExcluded(m_excludeDirs, CurrDir)) {
         return true;
     }
-    if (CurrDir.empty()) {
+    if (CurrDir.empty() || !platform::FitsOnOneLine(CurrDir)) {
         // A blank line of a damaged set file names no directory: it counts as one that cannot be
-        // opened, never as the root of the drive. "/" still walks the root.
+        // opened, never as the root of the drive. "/" still walks the root. Nor does a path given with
+        // a line end in it, whose entries no playlist line could hold.
         m_observer.onDirectory();
         return true;
     }

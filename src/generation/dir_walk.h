@@ -54,8 +54,8 @@ private:
 // Collects every file matching a pattern below a directory into the candidate pool, post-order:
 // a directory's subdirectories first, in listing order, then its own files. Directories equal to an
 // exclude entry are skipped with their subtrees; one that cannot be opened is skipped likewise, and so
-// is an empty path; a directory already walked (by device and inode) in the same search directory is
-// not entered again.
+// are an empty path and one holding a line end; a directory already walked (by device and inode) in
+// the same search directory is not entered again.
 class DirWalker
 {
 public:

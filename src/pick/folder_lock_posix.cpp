@@ -36,9 +36,18 @@ FolderLock::FolderLock(const std::string& folder)
     // Each round either owns the lock, finds it held, or finds the file it locked removed by an owner
     // that was done; only that last case goes round again, and only while runs end.
     for (;;) {
-        // Read-only is enough for the lock, also on a file another user left.
-        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
+        // Read-only is enough for the lock, also on a file another user left. O_NONBLOCK: a FIFO of that
+        // name would hold the open until a writer came; it, like a device, is no lock file.
+        const int fd
+            = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0644);
         if (fd < 0) {
+            return;
+        }
+        struct stat opened
+        {
+        };
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
             return;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

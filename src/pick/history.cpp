@@ -92,8 +92,9 @@ std::optional<History> ReadHistory(const std::string& path)
     if (!platform::AnyEntryAt(path)) {
         return History{};
     }
-    const std::optional<std::string> content = platform::ReadFileWhole(path);
-    if (!content || content->size() > kLargestHistory) {
+    // Bounded before it is read: the file on a stick may be anything of that name.
+    const std::optional<std::string> content = platform::ReadFileWhole(path, kLargestHistory);
+    if (!content) {
         return std::nullopt;
     }
     const std::string_view text = *content;

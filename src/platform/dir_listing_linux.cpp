@@ -6,12 +6,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +27,17 @@ namespace
 {
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+std::size_t descriptorLimit()
+{
+    struct rlimit limit
+    {
+    };
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
 
 } // namespace
 
@@ -62,7 +77,11 @@ struct SystemDirLister::State
         int fd;
     };
     static constexpr std::size_t kMaxHeld = 16;
+    // Under a low limit on open descriptors, fewer (one for each 64 the process may open): the listers
+    // of a threaded walk share that limit.
+    const std::size_t maxHeld = std::min<std::size_t>(kMaxHeld, descriptorLimit() / 64);
     std::vector<HeldDir> held;
+    bool ranOut = false; // the process ran out of descriptors once: nothing is held again
 
     ~State()
     {
@@ -87,6 +106,21 @@ struct SystemDirLister::State
         while (!held.empty() && !LiesBelow(prefix, held.back().prefix, PathStyle::Posix)) {
             drop();
         }
+        const int fd = openFrom(prefix);
+        if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || held.empty()) {
+            return fd;
+        }
+        // Out of descriptors: those held are this lister's own to give back, and a directory that can
+        // be read must not be left out for the want of one.
+        while (!held.empty()) {
+            drop();
+        }
+        ranOut = true;
+        return openFrom(prefix);
+    }
+
+    int openFrom(const std::string& prefix) const
+    {
         // A path too long to be opened whole stays unopened: what is listed must not depend on
         // which directory happened to be held.
         if (held.empty() || prefix.size() >= PATH_MAX) {
@@ -99,7 +133,7 @@ struct SystemDirLister::State
 
     void hold(const std::string& prefix, UniqueFd& closer)
     {
-        if (held.size() < kMaxHeld) {
+        if (!ranOut && held.size() < maxHeld) {
             held.push_back({prefix, closer.release()});
         }
     }

@@ -3,6 +3,7 @@
 #include "faults/allocation_meter.h"
 #include "faults/set_round_trip.h"
 #include "sets/set_file.h"
+#include "support/bytes_read.h"
 #include "support/child_process.h"
 #include "support/temp_tree.h"
 
@@ -122,21 +123,6 @@ TEST(SetFileFaults, AFileTooLargeForMemoryFailsWithoutBeingHeld)
     EXPECT_EQ(report, "");
 }
 
-// The bytes this process has read from files so far (the kernel's count of read calls).
-std::uint64_t bytesReadSoFar()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") {
-            return value;
-        }
-    }
-    ADD_FAILURE() << "no rchar in /proc/self/io";
-    return 0;
-}
-
 // A file of `size` bytes, sparse, holding `head` at its start and `tail` at its end.
 std::string sparseFile(const TempTree& tree, const std::string& name, std::uint64_t size, const std::string& head,
     const std::string& tail = "")
@@ -159,14 +145,14 @@ TEST(SetFileFaults, ASetAtTheStartOfAHugeFileLoadsWithoutReadingTheRest)
         = sparseFile(tree, "set.vtl", std::uint64_t{3} << 30, " 2 \r\n/music\r\n/more\r\n 1 \r\n/music/old\r\n");
     StringList search;
     StringList exclude;
-    const std::uint64_t readBefore = bytesReadSoFar();
+    const std::uint64_t readBefore = testing::BytesReadSoFar();
     std::size_t peak = 0;
     {
         AllocationMeter meter;
         ASSERT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);
         peak = meter.peakBytes();
     }
-    EXPECT_LE(bytesReadSoFar() - readBefore, 1 * kMiB);
+    EXPECT_LE(testing::BytesReadSoFar() - readBefore, 1 * kMiB);
     EXPECT_LE(peak, 1 * kMiB);
     EXPECT_EQ(search, (StringList{"/music", "/more"}));
     EXPECT_EQ(exclude, StringList{"/music/old"});

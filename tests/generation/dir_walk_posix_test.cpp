@@ -59,6 +59,22 @@ TEST(DirWalkPosix, LeavesNamesThatCannotBeOneLineOutAndKeepsOtherBytesAsTheyAre)
         walkSorted(tree.path("m")), (StringList{tree.path("m/-lead \"quoted\" name.mp3"), tree.path("m/" + latin1)}));
 }
 
+// A search directory named on the command line is not filtered by any listing: one whose own path
+// holds a line end would give playlist entries broken in two.
+TEST(DirWalkPosix, ASearchDirectoryWhosePathCannotBeOneLineWalksNothing)
+{
+    TempTree tree;
+    tree.file("m/new\nline/inside.mp3");
+    tree.file("m/carriage\rreturn/inside.mp3");
+    tree.file("m/plain/inside.mp3");
+    const testing::WalkOutcome outcome
+        = testing::Walk({tree.path("m/new\nline"), tree.path("m/carriage\rreturn"), tree.path("m/plain")});
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.pool, StringList{tree.path("m/plain/inside.mp3")});
+    EXPECT_EQ(outcome.walked, StringList{tree.path("m/plain")});
+    EXPECT_EQ(outcome.captions.size(), 3U); // each as a directory that cannot be opened
+}
+
 TEST(DirWalkPosix, TheListingPrefixOfARootIsEmpty)
 {
     EXPECT_EQ(platform::ListingPrefix("/"), "");

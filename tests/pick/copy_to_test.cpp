@@ -1,5 +1,7 @@
+#include "pick/folder_lock.h"
 #include "platform/whole_file.h"
 #include "run_pick.h"
+#include "support/child_process.h"
 #include "support/mount_namespace.h"
 
 #include <gtest/gtest.h>
@@ -793,6 +795,40 @@ TEST_F(CopyTo, AKilledCopyLeavesNoPlaylistOfMissingFilesAndTheNextRunCleansUp)
         (std::set<std::string>{"s1.mp3", "s2.mp3"}));
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{leftCopy, playlist[0], playlist[1], "car.m3u"}));
     EXPECT_EQ(std::filesystem::file_size(dir + "/" + leftCopy), 32U << 20);
+}
+
+// A folder may hold anything under the lock's name. A FIFO there is never waited on (its open would
+// wait for a writer, and no interrupt stops a run in it), nor taken for the lock; an ordinary file
+// left by a run that was killed still is.
+TEST(FolderLock, OnlyAnOrdinaryFileOrNoneIsTakenForTheLock)
+{
+    TempTree tree;
+    const std::string fifoFolder = tree.dir("fifo");
+    ASSERT_EQ(::mkfifo((fifoFolder + "/" + kLockName).c_str(), 0644), 0);
+    const std::string leftFolder = tree.dir("left");
+    tree.write("left/" + std::string(kLockName), "");
+    const std::string emptyFolder = tree.dir("empty");
+    const std::string report = testing::RunInChild(
+        [&] {
+            std::string failures;
+            {
+                const pick::FolderLock lock(fifoFolder);
+                testing::Check(failures, lock.state() == pick::FolderLock::State::Failed, "a FIFO was locked");
+            }
+            struct stat fifo
+            {
+            };
+            testing::Check(failures,
+                ::lstat((fifoFolder + "/" + kLockName).c_str(), &fifo) == 0 && S_ISFIFO(fifo.st_mode),
+                "the FIFO is gone");
+            for (const std::string& folder : {leftFolder, emptyFolder}) {
+                const pick::FolderLock lock(folder);
+                testing::Check(failures, lock.state() == pick::FolderLock::State::Owned, "no lock in " + folder);
+            }
+            return failures;
+        },
+        std::chrono::seconds(20));
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(CopyTo, AnInterruptedCopyRemovesTheCopyUnderWayAndListsTheWholeOnes)

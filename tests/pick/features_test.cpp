@@ -1,4 +1,6 @@
+#include "pick/history.h"
 #include "run_pick.h"
+#include "support/bytes_read.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,17 @@ TEST(Features, TheHistoryKeepsARunsFilesApartFromTheLastOnes)
         tree, {"--search", tree.path("lib"), "--copy-to", stick, "--avoid-recent", "3", "--name", "car", "--quiet"});
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(ReadBytes(stick + "/.vantoli-history"), "something else\n");
+}
+
+// A stick may hold anything under the history's name: one larger than any history this program
+// writes is refused without being read through.
+TEST(Features, AHistoryTooLargeToBeOneIsRefusedUnread)
+{
+    TempTree tree;
+    const std::string path = tree.file("stick/.vantoli-history", std::uint64_t{80} << 20); // sparse
+    const std::uint64_t readBefore = testing::BytesReadSoFar();
+    EXPECT_FALSE(pick::ReadHistory(path).has_value());
+    EXPECT_LE(testing::BytesReadSoFar() - readBefore, std::uint64_t{1} << 20);
 }
 
 TEST(Features, ADryRunShowsThePlanAndWritesNothing)

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <set>
@@ -87,6 +90,53 @@ TEST(DirListingLinux, AListingIsTheSameWhateverWasListedBefore)
 }
 
 // A directory whose path is too long to be opened whole stays unlisted, even right after its parent.
+// The directories a lister holds open are its own to give back: a process out of descriptors still
+// lists every directory it can open with one, and the same as before.
+TEST(DirListingLinux, ListsOnWhenTheProcessRunsOutOfDescriptors)
+{
+    TempTree tree;
+    std::string chain = "m";
+    for (int level = 0; level < 20; ++level) {
+        chain += "/" + std::to_string(level);
+        tree.file(chain + "/t" + std::to_string(level) + ".mp3");
+    }
+    platform::SystemDirLister lister;
+    std::string relative = "m";
+    for (int level = 0; level < 18; ++level) { // a walk down the chain holds it open
+        relative += "/" + std::to_string(level);
+        ASSERT_TRUE(list(lister, tree.path(relative)).listed);
+    }
+    const std::string below = relative + "/18";
+    platform::SystemDirLister fresh;
+    const Seen expected = list(fresh, tree.path(below));
+    ASSERT_TRUE(expected.listed);
+
+    // A low limit, so that spending every descriptor left takes a few dozen.
+    struct rlimit limit
+    {
+    };
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlim_t ownLimit = limit.rlim_cur;
+    limit.rlim_cur = std::min<rlim_t>(ownLimit, 128);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> spent;
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) {
+        spent.push_back(fd);
+    }
+    const int spentWhy = errno;
+    const Seen deeper = list(lister, tree.path(below));
+    const Seen elsewhere = list(lister, tree.path("m"));
+    for (const int fd : spent) {
+        ::close(fd);
+    }
+    limit.rlim_cur = ownLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_EQ(spentWhy, EMFILE);
+    EXPECT_EQ(deeper, expected);
+    EXPECT_TRUE(elsewhere.listed);
+    EXPECT_EQ(elsewhere.subdirs, std::set<std::string>{"0"});
+}
+
 TEST(DirListingLinux, APathTooLongToOpenWholeIsNotListed)
 {
     TempTree tree;
