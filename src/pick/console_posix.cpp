@@ -31,7 +31,8 @@ std::string UserStateFolder()
 
 // SIGINT and SIGTERM are taken by one thread of their own, which sets the flag: blocked here before
 // any other thread starts, they reach no other thread, and no handler runs in the middle of the
-// program's own code.
+// program's own code. A second one ends the program at once, where it waits on something that the
+// flag cannot reach (a FIFO with no reader).
 const std::atomic<bool>& StopOnInterrupt()
 {
     static std::atomic<bool> stop{false};
@@ -43,8 +44,8 @@ const std::atomic<bool>& StopOnInterrupt()
     std::thread([interrupts] {
         for (;;) {
             int signal = 0;
-            if (sigwait(&interrupts, &signal) == 0) {
-                stop = true;
+            if (sigwait(&interrupts, &signal) == 0 && stop.exchange(true)) {
+                std::_Exit(130);
             }
         }
     }).detach();

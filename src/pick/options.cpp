@@ -47,6 +47,11 @@ std::optional<std::string> commandLineDir(std::string_view option, std::string_v
         stop = usage(std::string(option) + (option == "--copy-to" ? " needs a folder" : " needs a directory"));
         return std::nullopt;
     }
+    // A playlist and a set file hold one path a line.
+    if (dir.find_first_of("\r\n") != std::string_view::npos) {
+        stop = usage(std::string(option) + " takes no name that holds a line break");
+        return std::nullopt;
+    }
     const std::optional<std::filesystem::path> absolute = fromWorkingDirectory(option, dir, stop);
     if (!absolute) {
         return std::nullopt;

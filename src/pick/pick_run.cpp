@@ -425,6 +425,10 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     if (!gatherDirectorySet(options, searchDirs, excludeDirs)) {
         return ExitStatus::Failed;
     }
+    // A folder copied into inside a searched one would feed its copies to the next run's draw.
+    if (options.copyTo) {
+        excludeDirs.push_back(*options.copyTo);
+    }
     const std::string listName = options.listName.value_or(kDefaultListName);
     // Asked before anything is made there: a budget of nothing would copy nothing and say it did well.
     if (options.copyTo && !options.budgetMegabytes) {
@@ -479,6 +483,9 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     const DrawnFiles drawn = DrawFiles(*pool, request, budget.costs, tags, random);
     summary.bytes = drawn.total;
     summary.files = drawn.files.size();
+    if (stop) {
+        return ExitStatus::Stopped; // interrupted while the fill sized the files: nothing is written
+    }
 
     // A dry run of a copy goes the copy's way, counting what would land instead of copying it.
     const bool countOnly = options.dryRun && copy && !options.estimate;

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantoli::picktest
@@ -20,6 +23,7 @@ namespace vantoli::picktest
 namespace
 {
 
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempTree;
 
@@ -68,6 +72,39 @@ TEST(Pick, TheSeedReproducesThePlaylist)
     const std::string seed = fresh.err.substr(at + 5, fresh.err.find_first_not_of("0123456789", at + 5) - at - 5);
     noisy.insert(noisy.end(), {"--seed", seed});
     EXPECT_EQ(pick(tree, noisy).out, fresh.out);
+}
+
+TEST(Pick, ASecondInterruptEndsARunThatWaitsOnAFifoNobodyReads)
+{
+    TempTree tree;
+    makeLibrary(tree, 5);
+    const std::string fifo = tree.path("list.m3u");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Started running(tree, pickCommand({"--search", tree.path("lib"), "--output", fifo, "--quiet"}));
+    // The walk of five files is long done: the program waits for a reader of the FIFO.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(running.pid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(running.pid(), SIGTERM);
+    EXPECT_EQ(running.finish().status, 130);
+}
+
+TEST(Pick, AFolderCopiedIntoInsideASearchedOneIsNeverSearched)
+{
+    TempTree tree;
+    makeLibrary(tree, 3);
+    const std::string stick = tree.path("lib/stick");
+    for (int run = 0; run < 2; ++run) {
+        const Outcome outcome = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--quiet"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        std::filesystem::remove(stick + "/vantoli.m3u");
+    }
+    // The second run drew the three files of the library again, none of the first run's copies.
+    const std::vector<std::string> copies = NamesIn(stick);
+    ASSERT_EQ(copies.size(), 6U);
+    for (const std::string& name : copies) {
+        EXPECT_EQ(name.find(" - 00"), std::string::npos) << name;
+    }
 }
 
 TEST(Pick, BestFillStaysWithinTheBudgetAndTakesAtLeastAsManyFiles)
@@ -158,12 +195,12 @@ TEST(Pick, MessagesShowNamesWithTheirNonPrintableBytesEscaped)
     tree.file("lib/a.mp3", 1000);
     const std::string set = tree.write("odd.vtl", " 1 \r\n\x1b[2J\r\n 0 \r\n");
     const Outcome outcome = pick(tree,
-        {"--set", set, "--search", tree.path("lib"), "--search", tree.path("no\nsuch"), "--output",
+        {"--set", set, "--search", tree.path("lib"), "--search", tree.path("no\x01such"), "--output",
             tree.path("evil\x1b]0;PWNED\a\x1b[2J.m3u"), "--seed", "1"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(lines(outcome.err),
         (std::vector<std::string>{"vantoli-pick: warning: no directory \\x1b[2J to search",
-            "vantoli-pick: warning: no directory " + tree.path("no\\x0asuch") + " to search",
+            "vantoli-pick: warning: no directory " + tree.path("no\\x01such") + " to search",
             "vantoli-pick: 1 file, 1000 bytes of a budget of 33554432, fill first-misfit, seed 1, playlist "
                 + tree.path("evil\\x1b]0;PWNED\\x07\\x1b[2J.m3u")}));
 

@@ -46,6 +46,9 @@ TEST(Pick, BadUsageExitsWithTwoAndNamesTheOption)
         {{"--search", lib, "--exclude", ""}, "--exclude needs a directory"},
         {{"--set", ""}, "--set needs a file name"},
         {{"--search", lib, "--copy-to", ""}, "--copy-to needs a folder"},
+        {{"--search", lib + "\nx"}, "--search takes no name that holds a line break"},
+        {{"--search", lib, "--exclude", lib + "\rx"}, "--exclude takes no name that holds a line break"},
+        {{"--search", lib, "--copy-to", lib + "/a\nb"}, "--copy-to takes no name that holds a line break"},
         {{"--search", lib, "--output", ""}, "--output needs a file name"},
         // Byte counts an unsigned 64-bit number cannot hold: 2^64 bytes is 17592186044416 MB.
         {{"--search", lib, "--size", "17592186044416"}, "--size"},
