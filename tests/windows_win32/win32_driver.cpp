@@ -163,6 +163,18 @@ LOGFONTW FontOf(HWND control)
     return font;
 }
 
+SIZE TextExtentOf(HWND control)
+{
+    const std::wstring text = Text(control);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return extent;
+}
+
 TextRecorder::TextRecorder(HWND window)
     : m_window(window)
 {

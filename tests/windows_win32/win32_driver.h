@@ -40,6 +40,8 @@ std::vector<std::wstring> ShownRows(HWND control);
 StringList Rows(HWND control);
 // The font a control draws with.
 LOGFONTW FontOf(HWND control);
+// The room a control's text takes on one line in the control's font.
+SIZE TextExtentOf(HWND control);
 
 // Records every text a window is given (WM_SETTEXT), from now until it goes.
 class TextRecorder

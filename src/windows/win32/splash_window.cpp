@@ -12,6 +12,8 @@ namespace
 
 constexpr wchar_t kClassName[] = L"VantolifrmSplash";
 constexpr UINT_PTR kTimer1 = 1;
+// The version label sizes itself to its text, which at some dpis is wider than its table width.
+constexpr std::string_view kSizedToText = "lblVersion";
 
 // The splash picture stretched smoothly to `width` x `height` pixels.
 HBITMAP scaledPicture(int width, int height)
@@ -102,6 +104,9 @@ void SplashWindow::layout()
     for (std::size_t i = 0; i < table.size(); ++i) {
         fonts.emplace_back(table[i].font.points > 0 ? table[i].font : kControlFont, m_dpi);
         PlaceControl(m_controls[i], table[i], table, m_dpi, fonts.back().handle());
+        if (table[i].name == kSizedToText) {
+            SizeToText(m_controls[i], fonts.back().handle());
+        }
         if (table[i].kind == ControlKind::Picture) {
             HBITMAP picture = scaledPicture(
                 TwipsToPixels(table[i].place.width, m_dpi), TwipsToPixels(table[i].place.height, m_dpi));
