@@ -385,6 +385,26 @@ TEST_F(Form1Test, TheSessionIsSavedOnCloseAndWhenTheDesktopSessionEnds)
     EXPECT_FALSE(std::filesystem::exists(elsewhere + "\\session.vtl"));
 }
 
+// The system's close key works from every control the focus reaches, Drive1 too, whose drop-down
+// list keeps the keys pressed with Alt to itself under wine.
+TEST_F(Form1Test, AltF4ClosesTheWindowWhicheverControlHasTheFocus)
+{
+    const std::string session = fixture.work("session.vtl");
+    for (const ControlSpec& entry : Form1Controls()) {
+        if (entry.tabIndex < 0) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(entry.name));
+        ASSERT_NO_FATAL_FAILURE(open());
+        SetFocus(control(entry.name));
+        ASSERT_EQ(focusedControl(), entry.name);
+        DeleteFileA(session.c_str());
+        PressAltKey(VK_F4);
+        EXPECT_EQ(window->hwnd(), nullptr);
+        EXPECT_EQ(ReadBytes(session), " 0 \r\n 0 \r\n");
+    }
+}
+
 TEST_F(Form1Test, TheListNameRuleRunsWhenTheFocusMovesToAnotherControl)
 {
     const struct

@@ -106,6 +106,15 @@ void PressKey(WORD virtualKey, bool shift)
     SetKeyboardState(keys);
 }
 
+void PressAltKey(WORD virtualKey)
+{
+    constexpr LPARAM kAltHeld = LPARAM{1} << 29;
+    HWND focus = GetFocus();
+    PostMessageW(focus, WM_SYSKEYDOWN, virtualKey, keyParameter(virtualKey, false) | kAltHeld);
+    PostMessageW(focus, WM_SYSKEYUP, virtualKey, keyParameter(virtualKey, true) | kAltHeld);
+    Pump();
+}
+
 std::wstring Text(HWND window)
 {
     const int length = GetWindowTextLengthW(window);

@@ -28,6 +28,8 @@ void Later(std::function<void()> action);
 // A key pressed and let go on the control with the focus, through the message queue, so that it
 // becomes a character where it types one; with Shift held when asked.
 void PressKey(WORD virtualKey, bool shift = false);
+// A key pressed and let go with Alt held, as the system keys it to the control with the focus.
+void PressAltKey(WORD virtualKey);
 // The same key put in the queue only, for the loop that runs (a dialog's own) to read.
 void PostKey(WORD virtualKey);
 

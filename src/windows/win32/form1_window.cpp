@@ -293,6 +293,14 @@ std::optional<LRESULT> Form1Window::controlMessage(HWND control, UINT message, W
             return 0;
         }
         break;
+    case WM_SYSKEYDOWN:
+        // The platform's combo boxes keep every key pressed with Alt to themselves under wine, so
+        // the system's close key would do nothing while Drive1 has the focus, as it has at the start.
+        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN) != 0) {
+            PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        }
+        break;
     case WM_CHAR:
         if (wParam == L'\t') {
             return 0;
