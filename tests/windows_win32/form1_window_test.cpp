@@ -168,6 +168,40 @@ TEST_F(Form1Test, TabMovesTheFocusInTableOrderFromDrive1)
     EXPECT_TRUE(messages.empty());
 }
 
+// A text reached with Tab is selected whole, and once the focus has gone on it shows no selection, so
+// that only the control with the focus looks like it: the edit of wine's combo box keeps showing its
+// selection unless it has none.
+TEST_F(Form1Test, ATextLeftWithTabShowsNoSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    ASSERT_TRUE(GetComboBoxInfo(control("Combo1"), &combo));
+    const struct
+    {
+        const char* name;
+        HWND edit;
+        DWORD length;
+    } texts[]
+        = {{"Combo1", combo.hwndItem, 2}, {"finalSize", control("finalSize"), 1}, {"ListName", control("ListName"), 7}};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.name);
+        SetFocus(control("Drive1"));
+        while (focusedControl() != text.name) {
+            PressKey(VK_TAB);
+        }
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(text.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0U);
+        EXPECT_EQ(end, text.length);
+        PressKey(VK_TAB);
+        SendMessageW(text.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const bool shown = (GetWindowLongW(text.edit, GWL_STYLE) & ES_NOHIDESEL) != 0;
+        EXPECT_FALSE(shown && start != end) << "selected " << start << " to " << end;
+    }
+}
+
 // No button is the default or the cancel one: Enter and Esc press none, even the one with the focus;
 // the space bar does, as on any button.
 TEST_F(Form1Test, EnterAndEscPressNoButton)

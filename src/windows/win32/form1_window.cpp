@@ -321,6 +321,13 @@ std::optional<LRESULT> Form1Window::controlMessage(HWND control, UINT message, W
             listNameLosingFocus(reinterpret_cast<HWND>(wParam));
             return result;
         }
+        // Wine's combo box keeps its edit's selection shown without the focus: only the control with
+        // the focus may look selected.
+        if (control == m_comboEdit) {
+            const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+            SendMessageW(control, EM_SETSEL, 0, 0);
+            return result;
+        }
         break;
     default:
         break;
