@@ -83,6 +83,7 @@ TEST_F(Form1Test, TheTitleIconAndVersionAreThePrograms)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(Text(window->hwnd()), L"Vantoli v1.3");
+    EXPECT_TRUE(HasTaskBarButton(window->hwnd()));
     EXPECT_NE(GetClassLongPtrW(window->hwnd(), GCLP_HICON), 0);
     EXPECT_NE(GetClassLongPtrW(window->hwnd(), GCLP_HICONSM), 0);
     EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(IDI_VANTOLI), RT_GROUP_ICON), nullptr);

@@ -70,6 +70,14 @@ TEST(Splash, EveryControlHasItsClassTextPlaceAndFontAt96Dpi)
     EXPECT_EQ(GetWindowLongW(f.splash.control("Image1"), GWL_STYLE) & SS_TYPEMASK, SS_BITMAP);
 }
 
+TEST(Splash, ItHasNoTitleBarAndNoButtonOnTheTaskBar)
+{
+    SplashFixture f;
+    ASSERT_NE(f.splash.hwnd(), nullptr);
+    EXPECT_EQ(GetWindowLongW(f.splash.hwnd(), GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_FALSE(HasTaskBarButton(f.splash.hwnd()));
+}
+
 TEST(Splash, Timer1ClosesItAndTheMainWindowComesOnce)
 {
     SplashFixture f(50);

@@ -184,6 +184,15 @@ SIZE TextExtentOf(HWND control)
     return extent;
 }
 
+bool HasTaskBarButton(HWND window)
+{
+    const auto extendedStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    if ((extendedStyle & WS_EX_APPWINDOW) != 0) {
+        return true;
+    }
+    return GetWindow(window, GW_OWNER) == nullptr && (extendedStyle & WS_EX_TOOLWINDOW) == 0;
+}
+
 TextRecorder::TextRecorder(HWND window)
     : m_window(window)
 {

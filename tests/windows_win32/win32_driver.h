@@ -62,6 +62,10 @@ private:
     std::vector<std::wstring> m_texts;
 };
 
+// Whether the Shell gives a visible window a button on the task bar, by its rule: an unowned window
+// gets one unless it is a tool window; one marked as an application window always does.
+bool HasTaskBarButton(HWND window);
+
 // The visible dialog box (a message box, a common dialog) that `owner` owns, or null.
 HWND DialogOf(HWND owner);
 

@@ -57,7 +57,8 @@ SplashWindow::SplashWindow(int milliseconds, std::function<void()> closed)
 {
     RegisterWindowClass(kClassName, WindowProcOf<SplashWindow>);
     const int dpi = static_cast<int>(GetDpiForSystem());
-    CreateWindowExW(0, kClassName, L"frmSplash", WS_POPUP, TwipsToPixels(kSplashPlace.left, dpi),
+    // A tool window: the Shell gives every other unowned window a button on the task bar.
+    CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"frmSplash", WS_POPUP, TwipsToPixels(kSplashPlace.left, dpi),
         TwipsToPixels(kSplashPlace.top, dpi), TwipsToPixels(kSplashPlace.width, dpi),
         TwipsToPixels(kSplashPlace.height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (m_hwnd != nullptr) {
