@@ -278,6 +278,40 @@ TEST_F(Form1Test, TheClientAreaIsHeldInTheNormalStateAndTheWindowCentred)
     EXPECT_TRUE(isDesigned());
 }
 
+// A window manager that resizes the window on the screen (wine's windows under X) learns the size
+// only from a request made outside its own resize: a size refused is asked for again once the
+// message loop runs, and a size that was the designed one already is not.
+TEST_F(Form1Test, ARefusedSizeIsAskedForAgainAfterTheResize)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    HWND form = window->hwnd();
+    RECT frame{};
+    GetWindowRect(form, &frame);
+    const std::pair<LONG, LONG> designed{frame.right - frame.left, frame.bottom - frame.top};
+    std::vector<std::pair<LONG, LONG>> asked;
+    const SUBCLASSPROC recordSizes
+        = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR sizes) -> LRESULT {
+        if (message == WM_WINDOWPOSCHANGING) {
+            const auto& position = *reinterpret_cast<const WINDOWPOS*>(lParam);
+            if ((position.flags & SWP_NOSIZE) == 0) {
+                reinterpret_cast<std::vector<std::pair<LONG, LONG>>*>(sizes)->emplace_back(position.cx, position.cy);
+            }
+        }
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    };
+    ASSERT_TRUE(SetWindowSubclass(form, recordSizes, 1, reinterpret_cast<DWORD_PTR>(&asked)));
+
+    SetWindowPos(form, nullptr, 0, 0, designed.first + 120, designed.second + 80, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(asked, (std::vector<std::pair<LONG, LONG>>{{designed.first + 120, designed.second + 80}, designed}));
+
+    asked.clear();
+    SetWindowPos(form, nullptr, 0, 0, designed.first, designed.second, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(asked, (std::vector<std::pair<LONG, LONG>>{designed}));
+    RemoveWindowSubclass(form, recordSizes, 1);
+}
+
 TEST_F(Form1Test, TheBudgetBoxOffersTheChoicesWith32Selected)
 {
     ASSERT_NO_FATAL_FAILURE(open());
