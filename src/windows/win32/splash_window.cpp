@@ -2,6 +2,8 @@
 #include "resource_ids.h"
 #include "window_class.h"
 
+#include <commctrl.h>
+
 #include <utility>
 
 namespace vantoli::win32
@@ -57,10 +59,13 @@ SplashWindow::SplashWindow(int milliseconds, std::function<void()> closed)
 {
     RegisterWindowClass(kClassName, WindowProcOf<SplashWindow>);
     const int dpi = static_cast<int>(GetDpiForSystem());
-    // A tool window: the Shell gives every other unowned window a button on the task bar.
-    CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"frmSplash", WS_POPUP, TwipsToPixels(kSplashPlace.left, dpi),
+    // Owned by a hidden window rather than a tool window: window managers under wine give the
+    // keyboard to no new window kept off the task bar unless it is a dialog, as an owned popup is there.
+    m_owner = CreateWindowExW(
+        0, WC_STATICW, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    CreateWindowExW(0, kClassName, L"frmSplash", WS_POPUP, TwipsToPixels(kSplashPlace.left, dpi),
         TwipsToPixels(kSplashPlace.top, dpi), TwipsToPixels(kSplashPlace.width, dpi),
-        TwipsToPixels(kSplashPlace.height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+        TwipsToPixels(kSplashPlace.height, dpi), m_owner, nullptr, GetModuleHandleW(nullptr), this);
     if (m_hwnd != nullptr) {
         ShowWindow(m_hwnd, SW_SHOW);
         SetForegroundWindow(m_hwnd);
@@ -73,6 +78,9 @@ SplashWindow::~SplashWindow()
     if (m_hwnd != nullptr) {
         m_closed = nullptr;
         DestroyWindow(m_hwnd);
+    }
+    if (m_owner != nullptr) {
+        DestroyWindow(m_owner);
     }
     if (m_picture != nullptr) {
         DeleteObject(m_picture);
@@ -197,6 +205,7 @@ void SplashWindow::Form_Unload()
 {
     KillTimer(m_hwnd, kTimer1);
     DestroyWindow(m_hwnd);
+    DestroyWindow(std::exchange(m_owner, nullptr));
     if (std::function<void()> closed = std::exchange(m_closed, nullptr)) {
         closed();
     }
