@@ -2,7 +2,9 @@
 """vantoli.exe under wine as a person meets it: a fixture library on a drive letter of its own, the
 program started from a working folder with a session.vtl, the splash closed with a key, "Pick 'Em"
 clicked at its place in the control table, the playlist read from the folder that the registry's
-Desktop value names, then the window closed with its close box and the session file checked.
+Desktop value names, then the window closed with its close box and the session file checked. Then
+once more under a window manager (openbox), as most people run wine: the splash must get the
+keyboard from it, a border dragged must snap back, and Alt+F4 must close the window.
 
 Usage: wine_e2e_test.py PROGRAM WINE_ENV PREFIX ARTIFACTS
 PROGRAM is vantoli.exe, WINE_ENV the wrapper that runs wine in PREFIX; the X display (DISPLAY) and
@@ -42,6 +44,55 @@ def window_geometry(window):
 def screenshot(artifacts, name):
     if shutil.which("import"):
         run(["import", "-window", "root", str(artifacts / f"{name}.png")])
+
+
+def set_managed(wine_env, prefix, managed):
+    """Whether wine leaves its windows to the window manager (the default) or frames them itself."""
+    run([*wine_env, prefix, "wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d",
+         "Y" if managed else "N", "/f"], stdin=subprocess.DEVNULL)
+
+
+def focused_window():
+    shown = run(["xdotool", "getwindowfocus"])
+    return int(shown.stdout) if shown.returncode == 0 and shown.stdout.strip().isdigit() else None
+
+
+def under_window_manager(program, wine_env, prefix, artifacts, work):
+    """The program under openbox: the splash closed by a key that only the window manager can send it,
+    a resize by the manager undone, and Alt+F4."""
+    ready = work / "openbox-ready"
+    manager = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch '{ready}'"], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    started = None
+    log = open(artifacts / "vantoli-managed.log", "wb")
+    try:
+        wait_for("openbox", ready.exists, 10)
+        set_managed(wine_env, prefix, True)
+        started = subprocess.Popen([*wine_env, prefix, "wine", str(program)], cwd=work, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=subprocess.STDOUT)
+        splash = wait_for("the splash under openbox", lambda: visible_windows(SPLASH_CAPTION), 30)[0]
+        # Before Timer1 closes it: a splash the manager gives no keyboard never sees a key.
+        wait_for("the splash to have the keyboard", lambda: focused_window() == splash, 2)
+        screenshot(artifacts, "managed-splash")
+        run(["xdotool", "key", "q"])
+        form = wait_for("the main window under openbox", lambda: visible_windows(MAIN_CAPTION), 10)[0]
+        client = tuple(twips_to_pixels(t) for t in CLIENT_TWIPS)
+        wait_for("the main window at its size", lambda: window_geometry(form)[2:] == client, 5)
+        # What a border dragged does: the manager gives the window another size on the screen.
+        run(["xdotool", "windowsize", str(form), str(client[0] + 160), str(client[1] + 120)])
+        wait_for("the size to snap back", lambda: window_geometry(form)[2:] == client, 5)
+        screenshot(artifacts, "managed-form1")
+        wait_for("the main window to have the keyboard", lambda: focused_window() == form, 5)
+        run(["xdotool", "key", "alt+F4"])
+        check(started.wait(20) == 0, "Alt+F4 ended the program under openbox")
+    finally:
+        if started is not None and started.poll() is None:
+            started.kill()
+            started.wait()
+        log.close()
+        manager.terminate()
+        manager.wait(10)
+        set_managed(wine_env, prefix, False)
 
 
 def make_library(library):
@@ -94,8 +145,7 @@ def main():
         (work / "session.vtl").write_bytes(session)
         # No window manager runs on the display: wine frames its windows itself, as the geometry below
         # takes it.
-        run([*wine_env, prefix, "wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
-             "/f"], stdin=subprocess.DEVNULL)
+        set_managed(wine_env, prefix, False)
         desktop = desktop_folder(wine_env, prefix)
         playlist = desktop / f"{LIST_NAME}.m3u"
         playlist.unlink(missing_ok=True)
@@ -134,6 +184,7 @@ def main():
             run(["xdotool", "mousemove", str(left + width - border - 10), str(top + border + 8), "click", "1"])
             check(started.wait(20) == 0, "the program ended with 0 once its window was closed")
             check((work / "session.vtl").read_bytes() == session, "the session was saved in the working folder")
+            under_window_manager(program, wine_env, prefix, artifacts, work)
         finally:
             if started.poll() is None:
                 started.kill()

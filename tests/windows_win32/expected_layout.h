@@ -27,6 +27,8 @@ struct ExpectedControl
     const wchar_t* text;
     PixelRect at96;
     PixelRect at144;
+    // A label that sizes itself to its text: only its left and top edges are the table's.
+    bool sizedToText = false;
 };
 
 inline constexpr ExpectedControl kForm1Expected[] = {
@@ -65,7 +67,7 @@ inline constexpr ExpectedControl kSplashExpected[] = {
     {"Frame1", L"Button", L"", {8, 8, 376, 254}, {12, 12, 564, 382}},
     {"Image1", L"Static", L"", {16, 24, 177, 223}, {24, 36, 265, 335}},
     {"Label1", L"Static", L"Vantoli", {208, 96, 153, 49}, {312, 144, 229, 73}},
-    {"lblVersion", L"Static", L"Version 1.3", {272, 160, 85, 19}, {408, 240, 127, 29}},
+    {"lblVersion", L"Static", L"Version 1.3", {272, 160, 0, 0}, {408, 240, 0, 0}, true},
     {"lblCredit1", L"Static", L"Written by", {272, 184, 57, 17}, {408, 276, 85, 25}},
     {"lblCredit2", L"Static", L"Vantoli team", {272, 200, 73, 17}, {408, 300, 109, 25}},
 };

@@ -21,8 +21,21 @@ template <typename Window> void checkControls(const Window& window, std::span<co
         if (expected.text != nullptr) {
             EXPECT_EQ(Text(control), expected.text);
         }
-        EXPECT_EQ(PlaceOf(control), dpi == 144 ? expected.at144 : expected.at96);
+        const PixelRect place = PlaceOf(control);
+        const PixelRect& wanted = dpi == 144 ? expected.at144 : expected.at96;
+        if (expected.sizedToText) {
+            EXPECT_EQ(place.left, wanted.left);
+            EXPECT_EQ(place.top, wanted.top);
+        } else {
+            EXPECT_EQ(place, wanted);
+        }
         EXPECT_TRUE(IsWindowVisible(control));
+        // A label too narrow for its text breaks it into lines and shows those its height holds.
+        if (ClassOf(control) == L"Static" && !Text(control).empty()) {
+            const SIZE text = TextExtentOf(control);
+            EXPECT_LE(text.cx, place.width) << "the text is cut";
+            EXPECT_LE(text.cy, place.height) << "the text is cut";
+        }
     }
 }
 

@@ -83,6 +83,7 @@ TEST_F(Form1Test, TheTitleIconAndVersionAreThePrograms)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(Text(window->hwnd()), L"Vantoli v1.3");
+    EXPECT_TRUE(HasTaskBarButton(window->hwnd()));
     EXPECT_NE(GetClassLongPtrW(window->hwnd(), GCLP_HICON), 0);
     EXPECT_NE(GetClassLongPtrW(window->hwnd(), GCLP_HICONSM), 0);
     EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(IDI_VANTOLI), RT_GROUP_ICON), nullptr);
@@ -168,6 +169,40 @@ TEST_F(Form1Test, TabMovesTheFocusInTableOrderFromDrive1)
     EXPECT_TRUE(messages.empty());
 }
 
+// A text reached with Tab is selected whole, and once the focus has gone on it shows no selection, so
+// that only the control with the focus looks like it: the edit of wine's combo box keeps showing its
+// selection unless it has none.
+TEST_F(Form1Test, ATextLeftWithTabShowsNoSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    ASSERT_TRUE(GetComboBoxInfo(control("Combo1"), &combo));
+    const struct
+    {
+        const char* name;
+        HWND edit;
+        DWORD length;
+    } texts[]
+        = {{"Combo1", combo.hwndItem, 2}, {"finalSize", control("finalSize"), 1}, {"ListName", control("ListName"), 7}};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.name);
+        SetFocus(control("Drive1"));
+        while (focusedControl() != text.name) {
+            PressKey(VK_TAB);
+        }
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(text.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0U);
+        EXPECT_EQ(end, text.length);
+        PressKey(VK_TAB);
+        SendMessageW(text.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const bool shown = (GetWindowLongW(text.edit, GWL_STYLE) & ES_NOHIDESEL) != 0;
+        EXPECT_FALSE(shown && start != end) << "selected " << start << " to " << end;
+    }
+}
+
 // No button is the default or the cancel one: Enter and Esc press none, even the one with the focus;
 // the space bar does, as on any button.
 TEST_F(Form1Test, EnterAndEscPressNoButton)
@@ -241,6 +276,40 @@ TEST_F(Form1Test, TheClientAreaIsHeldInTheNormalStateAndTheWindowCentred)
     Pump();
     EXPECT_FALSE(IsIconic(form));
     EXPECT_TRUE(isDesigned());
+}
+
+// A window manager that resizes the window on the screen (wine's windows under X) learns the size
+// only from a request made outside its own resize: a size refused is asked for again once the
+// message loop runs, and a size that was the designed one already is not.
+TEST_F(Form1Test, ARefusedSizeIsAskedForAgainAfterTheResize)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    HWND form = window->hwnd();
+    RECT frame{};
+    GetWindowRect(form, &frame);
+    const std::pair<LONG, LONG> designed{frame.right - frame.left, frame.bottom - frame.top};
+    std::vector<std::pair<LONG, LONG>> asked;
+    const SUBCLASSPROC recordSizes
+        = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR sizes) -> LRESULT {
+        if (message == WM_WINDOWPOSCHANGING) {
+            const auto& position = *reinterpret_cast<const WINDOWPOS*>(lParam);
+            if ((position.flags & SWP_NOSIZE) == 0) {
+                reinterpret_cast<std::vector<std::pair<LONG, LONG>>*>(sizes)->emplace_back(position.cx, position.cy);
+            }
+        }
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    };
+    ASSERT_TRUE(SetWindowSubclass(form, recordSizes, 1, reinterpret_cast<DWORD_PTR>(&asked)));
+
+    SetWindowPos(form, nullptr, 0, 0, designed.first + 120, designed.second + 80, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(asked, (std::vector<std::pair<LONG, LONG>>{{designed.first + 120, designed.second + 80}, designed}));
+
+    asked.clear();
+    SetWindowPos(form, nullptr, 0, 0, designed.first, designed.second, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(asked, (std::vector<std::pair<LONG, LONG>>{designed}));
+    RemoveWindowSubclass(form, recordSizes, 1);
 }
 
 TEST_F(Form1Test, TheBudgetBoxOffersTheChoicesWith32Selected)
@@ -383,6 +452,26 @@ TEST_F(Form1Test, TheSessionIsSavedOnCloseAndWhenTheDesktopSessionEnds)
     EXPECT_EQ(window->hwnd(), nullptr);
     EXPECT_EQ(ReadBytes(session), expected);
     EXPECT_FALSE(std::filesystem::exists(elsewhere + "\\session.vtl"));
+}
+
+// The system's close key works from every control the focus reaches, Drive1 too, whose drop-down
+// list keeps the keys pressed with Alt to itself under wine.
+TEST_F(Form1Test, AltF4ClosesTheWindowWhicheverControlHasTheFocus)
+{
+    const std::string session = fixture.work("session.vtl");
+    for (const ControlSpec& entry : Form1Controls()) {
+        if (entry.tabIndex < 0) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(entry.name));
+        ASSERT_NO_FATAL_FAILURE(open());
+        SetFocus(control(entry.name));
+        ASSERT_EQ(focusedControl(), entry.name);
+        DeleteFileA(session.c_str());
+        PressAltKey(VK_F4);
+        EXPECT_EQ(window->hwnd(), nullptr);
+        EXPECT_EQ(ReadBytes(session), " 0 \r\n 0 \r\n");
+    }
 }
 
 TEST_F(Form1Test, TheListNameRuleRunsWhenTheFocusMovesToAnotherControl)

@@ -70,6 +70,24 @@ TEST(Splash, EveryControlHasItsClassTextPlaceAndFontAt96Dpi)
     EXPECT_EQ(GetWindowLongW(f.splash.control("Image1"), GWL_STYLE) & SS_TYPEMASK, SS_BITMAP);
 }
 
+// Kept off the task bar by an owner, not as a tool window: a window manager under wine gives a tool
+// window no keyboard, and then no key could close the splash.
+TEST(Splash, ItHasNoTitleBarAndNoButtonOnTheTaskBar)
+{
+    SplashFixture f;
+    ASSERT_NE(f.splash.hwnd(), nullptr);
+    EXPECT_EQ(GetWindowLongW(f.splash.hwnd(), GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_FALSE(HasTaskBarButton(f.splash.hwnd()));
+    EXPECT_EQ(GetWindowLongW(f.splash.hwnd(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    HWND owner = GetWindow(f.splash.hwnd(), GW_OWNER);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_FALSE(IsWindowVisible(owner));
+    SetFocus(f.splash.hwnd());
+    PressKey('Q');
+    EXPECT_EQ(f.splash.hwnd(), nullptr);
+    EXPECT_FALSE(IsWindow(owner)); // gone with the splash
+}
+
 TEST(Splash, Timer1ClosesItAndTheMainWindowComesOnce)
 {
     SplashFixture f(50);

@@ -106,6 +106,15 @@ void PressKey(WORD virtualKey, bool shift)
     SetKeyboardState(keys);
 }
 
+void PressAltKey(WORD virtualKey)
+{
+    constexpr LPARAM kAltHeld = LPARAM{1} << 29;
+    HWND focus = GetFocus();
+    PostMessageW(focus, WM_SYSKEYDOWN, virtualKey, keyParameter(virtualKey, false) | kAltHeld);
+    PostMessageW(focus, WM_SYSKEYUP, virtualKey, keyParameter(virtualKey, true) | kAltHeld);
+    Pump();
+}
+
 std::wstring Text(HWND window)
 {
     const int length = GetWindowTextLengthW(window);
@@ -161,6 +170,27 @@ LOGFONTW FontOf(HWND control)
         GetObjectW(handle, sizeof font, &font);
     }
     return font;
+}
+
+SIZE TextExtentOf(HWND control)
+{
+    const std::wstring text = Text(control);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return extent;
+}
+
+bool HasTaskBarButton(HWND window)
+{
+    const auto extendedStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    if ((extendedStyle & WS_EX_APPWINDOW) != 0) {
+        return true;
+    }
+    return GetWindow(window, GW_OWNER) == nullptr && (extendedStyle & WS_EX_TOOLWINDOW) == 0;
 }
 
 TextRecorder::TextRecorder(HWND window)

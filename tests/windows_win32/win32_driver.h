@@ -28,6 +28,8 @@ void Later(std::function<void()> action);
 // A key pressed and let go on the control with the focus, through the message queue, so that it
 // becomes a character where it types one; with Shift held when asked.
 void PressKey(WORD virtualKey, bool shift = false);
+// A key pressed and let go with Alt held, as the system keys it to the control with the focus.
+void PressAltKey(WORD virtualKey);
 // The same key put in the queue only, for the loop that runs (a dialog's own) to read.
 void PostKey(WORD virtualKey);
 
@@ -40,6 +42,8 @@ std::vector<std::wstring> ShownRows(HWND control);
 StringList Rows(HWND control);
 // The font a control draws with.
 LOGFONTW FontOf(HWND control);
+// The room a control's text takes on one line in the control's font.
+SIZE TextExtentOf(HWND control);
 
 // Records every text a window is given (WM_SETTEXT), from now until it goes.
 class TextRecorder
@@ -57,6 +61,10 @@ private:
     HWND m_window;
     std::vector<std::wstring> m_texts;
 };
+
+// Whether the Shell gives a visible window a button on the task bar, by its rule: an unowned window
+// gets one unless it is a tool window; one marked as an application window always does.
+bool HasTaskBarButton(HWND window);
 
 // The visible dialog box (a message box, a common dialog) that `owner` owns, or null.
 HWND DialogOf(HWND owner);

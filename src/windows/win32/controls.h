@@ -38,6 +38,9 @@ std::vector<HWND> CreateControls(HWND parent, std::span<const ControlSpec> table
 // list below.
 void PlaceControl(HWND control, const ControlSpec& entry, std::span<const ControlSpec> table, int dpi, HFONT font);
 
+// Makes a label as large as its text on one line in `font`, its top-left corner where it was.
+void SizeToText(HWND label, HFONT font);
+
 // The height of one row of an owner-drawn list or combo box in `font`, room for a small icon included.
 int RowHeight(HFONT font, int dpi);
 

@@ -26,6 +26,8 @@ constexpr DWORD kExtendedStyle = 0;
 constexpr int kFirstControlId = 100;
 // Asks the window to run the list-name rule once the focus has settled on another control.
 constexpr UINT kCheckListName = WM_APP + 1;
+// Asks the window to take its designed size again once a window manager's resize has been handled.
+constexpr UINT kRestoreDesignedSize = WM_APP + 2;
 
 std::wstring windowText(HWND control)
 {
@@ -229,14 +231,29 @@ SIZE Form1Window::designedSize() const
 }
 
 // In the normal state the window keeps its designed size; maximized and minimized it is left alone.
+// A size that a window manager gave the window on the screen (wine's windows under X) is not undone
+// by the answer to its own resize, so the size is asked for again afterwards.
 void Form1Window::holdDesignedSize(WINDOWPOS& position) const
 {
     if ((position.flags & SWP_NOSIZE) != 0 || IsIconic(m_hwnd) || IsZoomed(m_hwnd)) {
         return;
     }
     const SIZE size = designedSize();
+    if (position.cx != size.cx || position.cy != size.cy) {
+        PostMessageW(m_hwnd, kRestoreDesignedSize, 0, 0);
+    }
     position.cx = size.cx;
     position.cy = size.cy;
+}
+
+void Form1Window::restoreDesignedSize() const
+{
+    if (IsIconic(m_hwnd) || IsZoomed(m_hwnd)) {
+        return;
+    }
+    const SIZE size = designedSize();
+    SetWindowPos(
+        m_hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void Form1Window::focusNext(HWND from, bool backwards)
@@ -293,6 +310,14 @@ std::optional<LRESULT> Form1Window::controlMessage(HWND control, UINT message, W
             return 0;
         }
         break;
+    case WM_SYSKEYDOWN:
+        // The platform's combo boxes keep every key pressed with Alt to themselves under wine, so
+        // the system's close key would do nothing while Drive1 has the focus, as it has at the start.
+        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN) != 0) {
+            PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        }
+        break;
     case WM_CHAR:
         if (wParam == L'\t') {
             return 0;
@@ -311,6 +336,13 @@ std::optional<LRESULT> Form1Window::controlMessage(HWND control, UINT message, W
         if (control == ListName) {
             const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
             listNameLosingFocus(reinterpret_cast<HWND>(wParam));
+            return result;
+        }
+        // Wine's combo box keeps its edit's selection shown without the focus: only the control with
+        // the focus may look selected.
+        if (control == m_comboEdit) {
+            const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+            SendMessageW(control, EM_SETSEL, 0, 0);
             return result;
         }
         break;
@@ -343,6 +375,9 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case kCheckListName:
         listNameCheckRaisedMessage();
+        return 0;
+    case kRestoreDesignedSize:
+        restoreDesignedSize();
         return 0;
     case WM_ACTIVATE:
         // The focus goes back to the control that had it, as in a dialog.

@@ -72,6 +72,7 @@ private:
     void layout();
     SIZE designedSize() const;
     void holdDesignedSize(WINDOWPOS& position) const;
+    void restoreDesignedSize() const;
     void focusNext(HWND from, bool backwards);
     void onCommand(HWND from, int code);
     void drawItem(const DRAWITEMSTRUCT& item) const;

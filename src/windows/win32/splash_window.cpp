@@ -2,6 +2,8 @@
 #include "resource_ids.h"
 #include "window_class.h"
 
+#include <commctrl.h>
+
 #include <utility>
 
 namespace vantoli::win32
@@ -12,6 +14,8 @@ namespace
 
 constexpr wchar_t kClassName[] = L"VantolifrmSplash";
 constexpr UINT_PTR kTimer1 = 1;
+// The version label sizes itself to its text, which at some dpis is wider than its table width.
+constexpr std::string_view kSizedToText = "lblVersion";
 
 // The splash picture stretched smoothly to `width` x `height` pixels.
 HBITMAP scaledPicture(int width, int height)
@@ -55,9 +59,13 @@ SplashWindow::SplashWindow(int milliseconds, std::function<void()> closed)
 {
     RegisterWindowClass(kClassName, WindowProcOf<SplashWindow>);
     const int dpi = static_cast<int>(GetDpiForSystem());
+    // Owned by a hidden window rather than a tool window: window managers under wine give the
+    // keyboard to no new window kept off the task bar unless it is a dialog, as an owned popup is there.
+    m_owner = CreateWindowExW(
+        0, WC_STATICW, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     CreateWindowExW(0, kClassName, L"frmSplash", WS_POPUP, TwipsToPixels(kSplashPlace.left, dpi),
         TwipsToPixels(kSplashPlace.top, dpi), TwipsToPixels(kSplashPlace.width, dpi),
-        TwipsToPixels(kSplashPlace.height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+        TwipsToPixels(kSplashPlace.height, dpi), m_owner, nullptr, GetModuleHandleW(nullptr), this);
     if (m_hwnd != nullptr) {
         ShowWindow(m_hwnd, SW_SHOW);
         SetForegroundWindow(m_hwnd);
@@ -70,6 +78,9 @@ SplashWindow::~SplashWindow()
     if (m_hwnd != nullptr) {
         m_closed = nullptr;
         DestroyWindow(m_hwnd);
+    }
+    if (m_owner != nullptr) {
+        DestroyWindow(m_owner);
     }
     if (m_picture != nullptr) {
         DeleteObject(m_picture);
@@ -102,6 +113,9 @@ void SplashWindow::layout()
     for (std::size_t i = 0; i < table.size(); ++i) {
         fonts.emplace_back(table[i].font.points > 0 ? table[i].font : kControlFont, m_dpi);
         PlaceControl(m_controls[i], table[i], table, m_dpi, fonts.back().handle());
+        if (table[i].name == kSizedToText) {
+            SizeToText(m_controls[i], fonts.back().handle());
+        }
         if (table[i].kind == ControlKind::Picture) {
             HBITMAP picture = scaledPicture(
                 TwipsToPixels(table[i].place.width, m_dpi), TwipsToPixels(table[i].place.height, m_dpi));
@@ -191,6 +205,7 @@ void SplashWindow::Form_Unload()
 {
     KillTimer(m_hwnd, kTimer1);
     DestroyWindow(m_hwnd);
+    DestroyWindow(std::exchange(m_owner, nullptr));
     if (std::function<void()> closed = std::exchange(m_closed, nullptr)) {
         closed();
     }

@@ -41,6 +41,8 @@ private:
     void Frame1_Click();
 
     HWND m_hwnd = nullptr;
+    // Hidden: the Shell gives an unowned window a button on the task bar.
+    HWND m_owner = nullptr;
     int m_milliseconds;
     std::function<void()> m_closed;
     int m_dpi = 96;
