@@ -216,8 +216,16 @@ TEST_F(DriveS, AnInterruptedCopyRemovesTheCopyUnderWayAndListsTheWholeOnes)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(
-        nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process));
+    // Wine may fail to make a new console when the machine is busy: a few tries.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = CreateProcessW(
+            nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process);
+        if (!started) {
+            Sleep(500);
+        }
+    }
+    ASSERT_TRUE(started) << "CreateProcessW failed: error " << GetLastError();
     // Once the first copy is whole and another under way.
     const auto startsWith = [](const std::vector<std::string>& names, const char* prefix) {
         return std::any_of(
