@@ -2,7 +2,7 @@
 // pick walks the tree, and how long the playlist takes to show once the fill is over. The window
 // runs offscreen in a scratch home and working folder, so its session file and playlist land there.
 #include "sets/set_file.h"
-#include "windows/qt/form1.h"
+#include "frontends/qt/form1.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

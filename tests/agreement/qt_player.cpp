@@ -6,9 +6,9 @@
 #include "platform/random_source.h"
 #include "player.h"
 #include "window_fixture.h"
-#include "windows/qt/file_dialog.h"
-#include "windows/qt/form1.h"
-#include "windows/qt/message_box.h"
+#include "frontends/qt/file_dialog.h"
+#include "frontends/qt/form1.h"
+#include "frontends/qt/message_box.h"
 
 #include <QApplication>
 #include <QComboBox>

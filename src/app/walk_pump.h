@@ -1,0 +1,47 @@
+#pragma once
+
+#include "generation/dir_walk.h"
+#include "app/front_end.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace vantoli
+{
+
+// A monotonic clock, injected so that a test can step it.
+using PumpClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// The spinner steps at every folder, thousands of times a second on a warm disk, where a screen shows
+// sixty frames: its caption is repainted at most once in this interval, one frame of a 60 Hz screen.
+inline constexpr std::chrono::milliseconds kCaptionRepaintInterval{16};
+
+// The main window's walk observer. The spinner steps once per folder and the event pump runs just
+// before each subdirectory, at every event point of the walk. The front end holds the caption's
+// repaints for the walk's length: a pass repaints it first when none was made yet, or when at least
+// kCaptionRepaintInterval has passed since the last, so that a pass with nothing else to do costs no
+// repaint (on an X server a repaint is a round trip). Once the walk is over, the hold is released
+// and the caption set last is drawn; not after a stop, when the window may be gone.
+class WalkPump : public WalkObserver
+{
+public:
+    // `closing` says whether the window was closed during a pass.
+    WalkPump(FrontEnd& frontEnd, int& statusStep, PumpClock clock, const bool& closing);
+    ~WalkPump() override;
+    WalkPump(const WalkPump&) = delete;
+    WalkPump& operator=(const WalkPump&) = delete;
+
+    void onDirectory() override;
+    bool keepGoing() override;
+
+private:
+    FrontEnd& m_frontEnd;
+    int& m_statusStep;
+    PumpClock m_clock;
+    const bool& m_closing;
+    std::optional<std::chrono::steady_clock::time_point> m_lastRepaint;
+    bool m_stopped = false;
+};
+
+} // namespace vantoli

@@ -1,0 +1,405 @@
+#include "companion/copy_plan.h"
+
+#include "companion/ascii_name.h"
+#include "companion/name_text.h"
+#include "companion/safe_name.h"
+#include "platform/file_info.h"
+#include "platform/fs_path.h"
+#include "platform/path_rules.h"
+#include "platform/usable_cores.h"
+#include "platform/whole_file.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vantoli::companion
+{
+namespace
+{
+
+std::string zeroPadded(std::size_t number, int width)
+{
+    std::string digits = std::to_string(number);
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(digits.size()))), '0') + digits;
+}
+
+// A history line's bytes, counted in the fill so that the history's new run fits on the target too.
+std::uint64_t historyLineBytes(const std::string& source)
+{
+    return source.size() + 1 + static_cast<std::uint64_t>(std::count(source.begin(), source.end(), '\n'))
+        + static_cast<std::uint64_t>(std::count(source.begin(), source.end(), '\\'));
+}
+
+// Makes the folder ready for this run, which owns it: the temporary files a killed run left are
+// removed, and the copies are numbered after the highest number a copy there has, which keeps the
+// whole copies such a run left (with no playlist) where they are and out of the way; numbered
+// folders likewise. A dry run only looks. Nothing when the folder cannot be read.
+bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
+{
+    std::error_code error;
+    if (dryRun && !std::filesystem::exists(platform::FsPath(folder), error)) {
+        return true;
+    }
+    const std::optional<std::vector<std::string>> names = FolderNames(folder);
+    if (!names) {
+        return false;
+    }
+    std::size_t highest = 0;
+    std::size_t highestSubfolder = 0;
+    for (const std::string& name : *names) {
+        if (IsCopyTemporary(name)) {
+            if (!dryRun) {
+                RemoveFile(platform::JoinPath(folder, name));
+            }
+        } else if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10) {
+            highestSubfolder = std::max<std::size_t>(highestSubfolder, std::stoul(name));
+        } else {
+            highest = std::max<std::size_t>(highest, CopyNumberOf(name).value_or(0));
+        }
+    }
+    plan.firstNumber = highest + 1;
+    plan.firstSubfolder = highestSubfolder + 1;
+    return true;
+}
+
+} // namespace
+
+std::string CopyPlan::targetOf(std::size_t copied, const std::string& source) const
+{
+    const std::string original
+        = asciiNames ? AsciiName(std::string(platform::BaseName(source))) : std::string(platform::BaseName(source));
+    const std::string name = CopyName(firstNumber + copied, numberWidth, original, space.nameBytes);
+    return perFolder ? platform::JoinPath(subfolderOf(copied), name) : name;
+}
+
+std::string CopyPlan::subfolderOf(std::size_t copied) const
+{
+    return zeroPadded(firstSubfolder + copied / perFolder.value_or(1), subfolderWidth);
+}
+
+std::uint64_t CopyPlan::placeBytes(std::size_t place) const
+{
+    if (!perFolder || place % *perFolder != 0) {
+        return 0;
+    }
+    return space.blockSize + FolderEntryBytes(subfolderOf(place));
+}
+
+std::string PlaylistShape::pathOf(const std::string& path) const
+{
+    if (!relative) {
+        return path;
+    }
+    return platform::FsPath(path).lexically_relative(platform::FsPath(folder)).string();
+}
+
+PlaylistEntry EntryOf(const std::string& playlistPath, const std::string& source, TagCache& tags, bool withTags)
+{
+    PlaylistEntry entry{playlistPath, {}, {}, {}};
+    if (withTags) {
+        if (const std::optional<TrackTags>& found = tags.of(source)) {
+            entry.artist = found->artist;
+            entry.title = found->title;
+            entry.seconds = found->seconds;
+        }
+    }
+    return entry;
+}
+
+std::uint64_t CopyPlan::entryBytes(const std::string& target) const
+{
+    if (perFolder && *perFolder * FolderEntryBytes(std::string(space.nameBytes, 'x')) <= space.blockSize) {
+        return 0; // the numbered folder's first block, counted with it, holds every entry it can have
+    }
+    return FolderEntryBytes(platform::BaseName(target));
+}
+
+std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const CopyPlan& plan, const PlaylistShape& shape,
+    const std::string& target, const std::string& source, bool withHistory)
+{
+    return EntryBytes(entry, shape.dialect) + plan.entryBytes(target) + (withHistory ? historyLineBytes(source) : 0);
+}
+
+std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder)
+{
+    std::filesystem::path probed = platform::FsPath(folder);
+    std::error_code error;
+    while (!std::filesystem::exists(probed, error) && probed.has_parent_path() && probed != probed.parent_path()) {
+        probed = probed.parent_path();
+    }
+    return ProbeFolderSpace(probed.string());
+}
+
+std::optional<CopyPlan> OpenCopyFolder(
+    const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock)
+{
+    const std::string& folder = *options.copyTo;
+    CopyPlan plan;
+    plan.folder = folder;
+    plan.perFolder = options.perFolder;
+    plan.asciiNames = options.asciiNames;
+    std::optional<FolderSpace> space;
+    if (options.dryRun) {
+        space = ProbeNearestSpace(folder);
+        if (!space || !prepareFolder(folder, true, plan)) {
+            Report("cannot use the folder " + folder + " to copy into");
+            return std::nullopt;
+        }
+    } else {
+        if (platform::EnsureDirectory(folder)) {
+            lock.emplace(folder);
+        }
+        if (lock && lock->state() == FolderLock::State::HeldByAnother) {
+            Report("another vantoli-pick run is copying into " + folder + "; nothing copied");
+            return std::nullopt;
+        }
+        if (!lock || lock->state() != FolderLock::State::Owned || !prepareFolder(folder, false, plan)
+            || !(space = ProbeFolderSpace(folder))) {
+            Report("cannot use the folder " + folder + " to copy into");
+            return std::nullopt;
+        }
+    }
+    plan.space = *space;
+    if (options.dialect.kind != PlaylistDialect::Kind::None) {
+        plan.playlistPath
+            = platform::JoinPath(folder, FatSafeName("", listName + options.dialect.extension(), space->nameBytes));
+        if (platform::AnyEntryAt(plan.playlistPath)) {
+            Report("will not overwrite " + plan.playlistPath + "; nothing copied");
+            return std::nullopt;
+        }
+    }
+    return plan;
+}
+
+CopySession::CopySession(
+    const CopyRun& run, std::uint64_t budgetBytes, Progress& progress, const std::atomic<bool>& stop, Summary& summary)
+    : m_run(run)
+    , m_progress(progress)
+    , m_stop(stop)
+    , m_summary(summary)
+    , m_spare(budgetBytes)
+{
+    if (!run.plan.playlistPath.empty() && !run.countOnly) {
+        m_playlistFile.emplace(run.plan.playlistPath); // made first, while its folder entry is sure
+        if (m_playlistFile->failure()) {
+            Report(*m_playlistFile->failure() + "; nothing copied");
+            m_opened = false;
+        }
+    }
+}
+
+bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
+{
+    const CopyPlan& plan = m_run.plan;
+    const StringList& playlist = drawn.files;
+    m_drawnFiles += playlist.size();
+    m_spare -= std::min(m_spare, drawn.total);
+    std::uint64_t sourceBytes = 0; // what the conversions read
+    std::uint64_t bytes = 0; // what the copies write, as the fill counted them for the files to convert
+    std::vector<std::string> toConvert;
+    for (std::size_t i = 0; i < playlist.size(); ++i) {
+        const std::uint64_t length = platform::OrdinaryFileLength(playlist[i]).value_or(0);
+        const bool converted = m_run.conversions.needs(playlist[i]);
+        sourceBytes += converted ? length : 0;
+        bytes += converted ? drawn.fileBytes[i] : length;
+        toConvert.push_back(converted ? playlist[i] : std::string());
+    }
+    std::optional<ConversionQueue> queue;
+    if (m_run.conversions.active()) {
+        queue.emplace(toConvert, m_run.conversions.target(), platform::UsableCores());
+        if (queue->failure()) {
+            m_failure = *queue->failure();
+            return false;
+        }
+    }
+    const bool withTags = m_run.shape.dialect.kind == PlaylistDialect::Kind::M3u8;
+    std::uint64_t doneBytes = 0; // of the files copied or left out, for the progress bar
+    bool misfit = false;
+    const auto leaveOut = [&](std::size_t i, const std::string& why) {
+        m_progress.finish();
+        Report("warning: " + why);
+        m_summary.bytes -= drawn.fileBytes[i];
+        m_spare += drawn.fileBytes[i];
+    };
+    const auto leaveOutFrom = [&](std::size_t first) {
+        for (std::size_t k = first; k < playlist.size(); ++k) {
+            m_summary.bytes -= drawn.fileBytes[k];
+        }
+        misfit = true;
+    };
+    for (std::size_t i = 0; i < playlist.size() && !m_failure && !misfit && !m_stop; ++i) {
+        const std::string target = plan.targetOf(m_landed.size(), m_run.conversions.nameSource(playlist[i]));
+        const std::string entryPath = m_run.shape.relative ? target : platform::JoinPath(plan.folder, target);
+        const PlaylistEntry entry = EntryOf(entryPath, playlist[i], m_run.tags, withTags);
+        const std::uint64_t besides = BesidesBlocks(entry, plan, m_run.shape, target, playlist[i], m_run.withHistory);
+        std::string from = playlist[i];
+        std::uint64_t room = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], besides);
+        std::uint64_t counted = drawn.fileBytes[i]; // what it takes once it lands
+        if (!toConvert[i].empty()) {
+            const ConversionOutcome converted = queue->wait(i, [&] {
+                m_progress.converting(i, playlist.size(), queue->doneSourceBytes(), sourceBytes);
+                return !m_stop;
+            });
+            if (converted.status == ConversionStatus::Stopped) {
+                m_failure = "stopped";
+                break;
+            }
+            if (converted.status != ConversionStatus::Done) {
+                leaveOut(i, "left out " + playlist[i] + ": " + converted.message);
+                continue;
+            }
+            from = queue->pathOf(i);
+            room = platform::OrdinaryFileLength(from).value_or(0);
+            const std::uint64_t lands = RoundUpToBlock(room, plan.space.blockSize) + besides;
+            if (lands > drawn.fileBytes[i] + m_spare) {
+                leaveOut(i,
+                    "left out " + playlist[i] + ": converted, it takes " + std::to_string(lands)
+                        + " bytes, more than the budget has left");
+                queue->release(i);
+                if (m_run.rule == FillRule::FirstMisfit) {
+                    leaveOutFrom(i + 1);
+                }
+                continue;
+            }
+            m_spare = m_spare + drawn.fileBytes[i] - lands;
+            m_summary.bytes = m_summary.bytes - drawn.fileBytes[i] + lands;
+            counted = lands;
+        }
+        // What it takes of the folder: its blocks, its entry and the folder it opens.
+        const std::uint64_t diskBytes = counted - besides + plan.entryBytes(target) + plan.placeBytes(m_landed.size());
+        if (m_run.countOnly) {
+            m_summary.plan.push_back(PlanEntry{
+                playlist[i], target, counted + plan.placeBytes(m_landed.size()), !toConvert[i].empty(), false});
+            land(playlist[i], target, entry, counted, diskBytes);
+            if (queue) {
+                queue->release(i);
+            }
+            continue;
+        }
+        if (plan.perFolder && m_landed.size() % *plan.perFolder == 0
+            && !platform::EnsureDirectory(platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size())))) {
+            m_failure = "cannot make the folder " + platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size()));
+            break;
+        }
+        std::uint64_t fileBytes = 0;
+        const CopyOutcome outcome
+            = CopyFileWhole(from, platform::JoinPath(plan.folder, target), room, [&](std::uint64_t copiedBytes) {
+                  fileBytes = copiedBytes;
+                  m_progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
+                  return !m_stop;
+              });
+        doneBytes += fileBytes;
+        if (queue) {
+            queue->release(i);
+        }
+        switch (outcome.status) {
+        case CopyStatus::Copied:
+            land(playlist[i], target, entry, counted, diskBytes);
+            break;
+        case CopyStatus::LeftOut:
+            leaveOut(i, outcome.message);
+            break;
+        case CopyStatus::Failed:
+            if (outcome.full && roomRule == Room::Measured) {
+                // Not drawn after all: the folder had no room left for it, nor for the rest.
+                removeEmptySubfolder(m_landed.size());
+                leaveOutFrom(i);
+                m_summary.files -= playlist.size() - i;
+                m_drawnFiles -= playlist.size() - i;
+                break;
+            }
+            m_failure = outcome.message;
+            break;
+        case CopyStatus::Stopped:
+            m_failure = outcome.message;
+            break;
+        }
+    }
+    queue.reset(); // the conversions under way stop, and their folder goes
+    m_progress.finish();
+    return !m_failure && !misfit && !m_stop;
+}
+
+std::uint64_t CopySession::playlistBytes() const
+{
+    std::vector<std::string> leftOut;
+    return DialectText(m_entries, m_run.shape.dialect, leftOut).size();
+}
+
+void CopySession::withdrawLast()
+{
+    if (m_run.countOnly) {
+        m_summary.plan.pop_back();
+    } else {
+        RemoveFile(platform::JoinPath(m_run.plan.folder, m_targets.back()));
+    }
+    m_landed.pop_back();
+    m_targets.pop_back();
+    m_entries.pop_back();
+    if (!m_run.countOnly) {
+        removeEmptySubfolder(m_landed.size());
+    }
+    m_summary.bytes -= m_landedBytes.back() + m_run.plan.placeBytes(m_landed.size());
+    m_landedBytes.pop_back();
+    m_diskBytes -= m_landedDiskBytes.back();
+    m_landedDiskBytes.pop_back();
+    --m_summary.files;
+    --m_drawnFiles;
+}
+
+void CopySession::land(const std::string& source, const std::string& target, const PlaylistEntry& entry,
+    std::uint64_t countedBytes, std::uint64_t diskBytes)
+{
+    m_landed.push_back(source);
+    m_targets.push_back(target);
+    m_entries.push_back(entry);
+    m_landedBytes.push_back(countedBytes);
+    m_landedDiskBytes.push_back(diskBytes);
+    m_diskBytes += diskBytes;
+}
+
+void CopySession::removeEmptySubfolder(std::size_t place) const
+{
+    const CopyPlan& plan = m_run.plan;
+    if (plan.perFolder && place % *plan.perFolder == 0) {
+        std::error_code error;
+        std::filesystem::remove(platform::FsPath(platform::JoinPath(plan.folder, plan.subfolderOf(place))), error);
+    }
+}
+
+bool CopySession::finish()
+{
+    if (m_run.countOnly) {
+        if (m_failure) {
+            Report(*m_failure + "; planned " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)
+                + " files");
+        }
+        return !m_failure;
+    }
+    m_summary.copiedFiles = m_landed.size();
+    if (m_failure) {
+        Report(*m_failure + "; copied " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)
+            + " files");
+    }
+    bool written = true;
+    if (m_playlistFile && (!m_entries.empty() || !m_failure)) {
+        std::vector<std::string> leftOut;
+        std::optional<std::string> error = m_playlistFile->write(DialectText(m_entries, m_run.shape.dialect, leftOut));
+        for (const std::string& path : leftOut) {
+            Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
+        }
+        if (!error) {
+            error = m_playlistFile->name();
+        }
+        if (error) {
+            Report(*error + "; the " + std::to_string(m_landed.size()) + " files copied stay without a playlist");
+            written = false;
+        } else {
+            m_summary.playlist = m_run.plan.playlistPath;
+        }
+    }
+    SyncFolder(m_run.plan.folder);
+    return !m_failure && written;
+}
+
+} // namespace vantoli::companion

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "companion/conversion.h"
+#include "companion/copy_file.h"
+#include "companion/fill_plan.h"
+#include "companion/folder_lock.h"
+#include "companion/options.h"
+#include "companion/playlist_dialect.h"
+#include "companion/progress.h"
+#include "companion/summary.h"
+#include "platform/string_list.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vantoli::companion
+{
+
+// Where the copies go and how they are named and laid out.
+struct CopyPlan
+{
+    std::string folder;
+    std::string playlistPath; // empty with --playlist none
+    FolderSpace space;
+    std::size_t firstNumber = 1;
+    int numberWidth = 3;
+    std::optional<std::size_t> perFolder;
+    std::size_t firstSubfolder = 1;
+    int subfolderWidth = 2;
+    bool asciiNames = false;
+
+    // Where the copy of a file goes inside the folder when `copied` copies went before it.
+    std::string targetOf(std::size_t copied, const std::string& source) const;
+    // The numbered folder of that copy.
+    std::string subfolderOf(std::size_t copied) const;
+    // What the copy at a place brings besides its own file: the folder it opens, its one block and
+    // its entry.
+    std::uint64_t placeBytes(std::size_t place) const;
+    // What the folder entry of the copy at `target` takes besides.
+    std::uint64_t entryBytes(const std::string& target) const;
+};
+
+// What the options make of the playlist's entries.
+struct PlaylistShape
+{
+    PlaylistDialect dialect;
+    std::string folder; // where relative paths start from
+    bool relative = false;
+
+    std::string pathOf(const std::string& path) const;
+};
+
+// A playlist entry of that path for the source file, with its tags where the dialect shows them.
+PlaylistEntry EntryOf(const std::string& playlistPath, const std::string& source, TagCache& tags, bool withTags);
+
+// What a copy takes on the folder besides its own blocks: its playlist lines, its folder entry and,
+// with a history, its line there. The fill counts it, and the copy leaves it aside.
+std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const CopyPlan& plan, const PlaylistShape& shape,
+    const std::string& target, const std::string& source, bool withHistory);
+
+// The folder's file system, or that of the nearest folder above it that exists, for a run that has
+// made nothing yet.
+std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder);
+
+// Makes the copy's folder ready and takes it for this run, or says why not (reported). The lock is
+// held to the end of the run, so that no other run copies into the folder meanwhile. A dry run
+// makes and takes nothing.
+std::optional<CopyPlan> OpenCopyFolder(
+    const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock);
+
+// What a copy run goes by besides the drawn files.
+struct CopyRun
+{
+    const CopyPlan& plan;
+    const PlaylistShape& shape;
+    bool withHistory;
+    TagCache& tags;
+    Conversions& conversions;
+    FillRule rule;
+    // A dry run's: the files are converted and measured as for a copy, and each that would land
+    // goes into the summary's plan, but nothing is written to the folder.
+    bool countOnly = false;
+};
+
+// Copies drawn files into the folder in play order, then writes the folder's own playlist of the
+// copies that landed, so that at no moment does it name a file that is not whole there. A file that
+// cannot be copied as the fill counted it is left out and the copy goes on; a failure of the folder
+// stops it. Files to convert are converted on several cores meanwhile, and each counts what its
+// conversion really takes: one that turns out larger than the budget has left is left out, and under
+// the first-misfit rule the copy ends there.
+class CopySession
+{
+public:
+    // `budgetBytes`: what the fill may take of the folder.
+    CopySession(const CopyRun& run, std::uint64_t budgetBytes, Progress& progress, const std::atomic<bool>& stop,
+        Summary& summary);
+    CopySession(const CopySession&) = delete;
+    CopySession& operator=(const CopySession&) = delete;
+
+    // How the room a round of copies goes by was found.
+    enum class Room
+    {
+        Counted, // by the fill's counts, which keep every copy within the folder: a full folder fails
+        Measured, // as what the folder has left: a copy that finds it full just did not fit
+    };
+
+    // False when the playlist's file could not be made, which has been reported: nothing is copied.
+    bool opened() const { return m_opened; }
+    // Copies files drawn within what is left of the budget. False when the copy must end: the folder
+    // failed, the run was stopped, or a first misfit (or, in measured room, a full folder) ended it.
+    bool copy(const DrawnFiles& drawn, Room roomRule = Room::Counted);
+    // The bytes of the budget that no copy has taken.
+    std::uint64_t spareBytes() const { return m_spare; }
+    // The room the next round goes by, once measured.
+    void setSpareBytes(std::uint64_t bytes) { m_spare = bytes; }
+    const StringList& landed() const { return m_landed; }
+    // The bytes the playlist of the copies so far will take, before its last block is rounded up.
+    std::uint64_t playlistBytes() const;
+    // What the copies so far take of the folder: their blocks, their entries and their folders.
+    std::uint64_t diskBytes() const { return m_diskBytes; }
+    // Removes the copy that landed last again.
+    void withdrawLast();
+    // Writes the playlist of what landed. False when something failed on the way (reported, with
+    // how far the copy got).
+    bool finish();
+
+private:
+    const CopyRun& m_run;
+    Progress& m_progress;
+    const std::atomic<bool>& m_stop;
+    Summary& m_summary;
+    std::optional<NewFile> m_playlistFile;
+    bool m_opened = true;
+    std::uint64_t m_spare;
+    StringList m_landed;
+    std::vector<std::string> m_targets; // of each copy that landed, inside the folder
+    std::vector<std::uint64_t> m_landedBytes; // what each counted
+    std::vector<std::uint64_t> m_landedDiskBytes; // what each takes of the folder
+    std::uint64_t m_diskBytes = 0;
+    std::vector<PlaylistEntry> m_entries;
+    std::size_t m_drawnFiles = 0;
+    std::optional<std::string> m_failure;
+
+    void land(const std::string& source, const std::string& target, const PlaylistEntry& entry,
+        std::uint64_t countedBytes, std::uint64_t diskBytes);
+    // The numbered folder a copy at that place opened, when no copy landed in it after all.
+    void removeEmptySubfolder(std::size_t place) const;
+};
+
+} // namespace vantoli::companion

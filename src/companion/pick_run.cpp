@@ -1,0 +1,537 @@
+#include "companion/pick_run.h"
+
+#include "generation/budget.h"
+#include "generation/candidate_pool.h"
+#include "generation/dir_walk.h"
+#include "generation/file_lengths.h"
+#include "generation/list_name.h"
+#include "generation/playlist_file.h"
+#include "generation/random_pick.h"
+#include "generation/walk_lister.h"
+#include "companion/conversion.h"
+#include "companion/copy_file.h"
+#include "companion/copy_plan.h"
+#include "companion/fill_plan.h"
+#include "companion/folder_lock.h"
+#include "companion/history.h"
+#include "companion/name_text.h"
+#include "companion/progress.h"
+#include "companion/safe_name.h"
+#include "companion/summary.h"
+#include "platform/file_info.h"
+#include "platform/fs_path.h"
+#include "platform/path_rules.h"
+#include "platform/random_source.h"
+#include "platform/whole_file.h"
+#include "platform/whole_file_temporary.h"
+#include "sets/set_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace vantoli::companion
+{
+namespace
+{
+
+constexpr double kDefaultBudgetMegabytes = 32; // the window's preset
+
+// The directory set: the set file's lists, then the command line's directories.
+bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, StringList& excludeDirs)
+{
+    if (options.setFile) {
+        switch (LoadSetFile(*options.setFile, searchDirs, excludeDirs)) {
+        case SetLoad::Missing:
+            Report("no set file " + *options.setFile);
+            return false;
+        case SetLoad::Failed:
+            Report("cannot read the set file " + *options.setFile + ": it cannot be opened or is damaged");
+            return false;
+        case SetLoad::Loaded:
+            break;
+        }
+    }
+    searchDirs.insert(searchDirs.end(), options.searchDirs.begin(), options.searchDirs.end());
+    excludeDirs.insert(excludeDirs.end(), options.excludeDirs.begin(), options.excludeDirs.end());
+    if (searchDirs.empty()) {
+        Report("the set file " + *options.setFile + " lists no directory to search");
+        return false;
+    }
+    for (const std::string& dir : searchDirs) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(platform::FsPath(dir), error)) {
+            Report("warning: no directory " + dir + " to search");
+        }
+    }
+    return true;
+}
+
+// The walk's progress on a terminal; an interrupt stops it at its next subdirectory.
+class WalkProgress : public WalkObserver
+{
+public:
+    WalkProgress(Progress& progress, const CandidatePool& pool, const std::atomic<bool>& stop)
+        : m_progress(progress)
+        , m_pool(pool)
+        , m_stop(stop)
+    { }
+
+    void onDirectory() override { m_progress.walking(++m_directories, m_pool.count()); }
+    bool keepGoing() override { return !m_stop; }
+
+private:
+    Progress& m_progress;
+    const CandidatePool& m_pool;
+    const std::atomic<bool>& m_stop;
+    std::size_t m_directories = 0;
+};
+
+bool writeStandardOutput(const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+// A folder lists its files in the file system's own order (the order of creation on FAT and tmpfs,
+// a hash on ext4), which a copy of the tree need not keep. Drawn from path order within each search
+// directory's share of the pool, a seed gives the same list on any copy of the tree.
+CandidatePool inPathOrder(const CandidatePool& pool, const std::vector<std::size_t>& shareEnds)
+{
+    std::vector<std::string_view> paths;
+    paths.reserve(pool.count());
+    for (std::size_t k = 0; k < pool.count(); ++k) {
+        paths.push_back(pool.item(k));
+    }
+    std::size_t start = 0;
+    for (const std::size_t end : shareEnds) {
+        std::sort(paths.begin() + static_cast<std::ptrdiff_t>(start), paths.begin() + static_cast<std::ptrdiff_t>(end));
+        start = end;
+    }
+    CandidatePool sorted;
+    for (const std::string_view path : paths) {
+        sorted.add(path);
+    }
+    return sorted;
+}
+
+// Whether a file's extension is one of the formats drawn, in any letter case.
+bool isDrawnFormat(std::string_view path, const StringList& formats)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || platform::BaseName(path).size() < path.size() - dot) {
+        return false;
+    }
+    std::string extension(path.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return std::ranges::find(formats, extension) != formats.end();
+}
+
+// The candidates of the directory set in the order the draws count them; nothing when stopped.
+std::optional<CandidatePool> collectPool(const StringList& searchDirs, const StringList& excludeDirs,
+    const StringList& formats, Progress& progress, const std::atomic<bool>& stop)
+{
+    PickRun run = NewPickRun(searchDirs, excludeDirs);
+    WalkProgress walking(progress, run.pool, stop);
+    const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(run.excludeDirs);
+    const bool mp3Only = formats == StringList{"mp3"};
+    const bool walked = CollectCandidates(run, walking, *lister, mp3Only ? kMp3Pattern : std::string_view("*"));
+    progress.finish();
+    if (!walked) {
+        return std::nullopt;
+    }
+    CandidatePool pool = inPathOrder(run.pool, run.shareEnds);
+    if (mp3Only) {
+        return pool;
+    }
+    CandidatePool drawn;
+    for (std::size_t k = 0; k < pool.count(); ++k) {
+        if (isDrawnFormat(pool.item(k), formats)) {
+            drawn.add(pool.item(k));
+        }
+    }
+    return drawn;
+}
+
+// Where the playlist goes without a copy: a file, standard output or the Desktop.
+std::string outputPath(const PickOptions& options, const std::string& listName)
+{
+    if (options.outputFile == "-") {
+        return "-";
+    }
+    if (options.outputFile) {
+        std::error_code error; // the parser made sure the path can be made absolute
+        return std::filesystem::absolute(platform::FsPath(*options.outputFile), error).lexically_normal().string();
+    }
+    std::string path = PlaylistPath(DesktopFolder(), listName);
+    if (options.dialect.kind == PlaylistDialect::Kind::M3u8) {
+        path += "8";
+    }
+    return path;
+}
+
+PlaylistShape shapeOf(const PickOptions& options, const std::optional<CopyPlan>& copy, const std::string& output)
+{
+    PlaylistShape shape;
+    shape.dialect = options.dialect;
+    if (copy) {
+        shape.relative = options.dialect.paths != PlaylistDialect::Paths::Absolute;
+        shape.folder = copy->folder;
+    } else {
+        shape.relative = options.dialect.paths == PlaylistDialect::Paths::Relative;
+        std::error_code error;
+        shape.folder = output != "-" ? platform::FsPath(output).parent_path().string()
+            : shape.relative         ? std::filesystem::current_path(error).string()
+                                     : std::string();
+    }
+    return shape;
+}
+
+// The bytes the fill may take, and what each file counts against them.
+struct Budget
+{
+    double budgetBytes = 0; // what the summary shows
+    double fillBytes = 0;
+    FillCosts costs;
+};
+
+// Without a copy, a file counts its length. With one, it counts what it takes on the folder, and the
+// budget is never more than the folder's free space; the history, replaced on the folder, is kept
+// room for too.
+Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy, const PlaylistShape& shape,
+    TagCache& tags, Conversions& conversions, std::uint64_t historyBytes, ReadAheadSizer& readableLength)
+{
+    Budget budget;
+    budget.budgetBytes = options.budgetMegabytes.value_or(kDefaultBudgetMegabytes) * kBytesPerMegabyte;
+    budget.fillBytes = budget.budgetBytes;
+    budget.costs.placeBytes = [&copy](std::size_t place) { return copy ? copy->placeBytes(place) : 0; };
+    if (!copy) {
+        budget.costs.fileBytes = std::ref(readableLength);
+        return budget;
+    }
+    if (copy->space.freeKnown) {
+        budget.budgetBytes
+            = std::min(options.budgetMegabytes ? budget.budgetBytes : std::numeric_limits<double>::infinity(),
+                static_cast<double>(copy->space.freeBytes));
+    }
+    // Each file brings its playlist lines and its folder entry; the last, partly filled blocks of
+    // the playlist and of the folder are kept aside, and the playlist's header. The history's new
+    // file is written beside the old one before it replaces it.
+    const std::uint64_t blockSize = copy->space.blockSize;
+    double reserved = 2.0 * static_cast<double>(blockSize) + static_cast<double>(HeaderBytes(shape.dialect));
+    const bool withHistory = options.avoidRecent.has_value();
+    if (withHistory) {
+        reserved += static_cast<double>(
+            RoundUpToBlock(historyBytes, blockSize) + blockSize + 2 * FolderEntryBytes(".vantoli-history-XXXXXX"));
+    }
+    budget.fillBytes = std::max(0.0, budget.budgetBytes - reserved);
+    const bool withTags = shape.dialect.kind == PlaylistDialect::Kind::M3u8;
+    // A file to convert counts its estimate, which is on the high side: the copy measures what lands.
+    budget.costs.fileBytes = [&copy, &shape, &tags, &conversions, &readableLength, withTags, withHistory](
+                                 const std::string& path) -> std::optional<std::uint64_t> {
+        const std::optional<std::uint64_t> length = conversions.estimate(path, readableLength(path));
+        if (!length) {
+            return std::nullopt;
+        }
+        // Every number has the same width, so any number gives the name's length; a folder's too.
+        const std::string target = copy->targetOf(0, conversions.nameSource(path));
+        const std::string entryPath = shape.relative ? target : platform::JoinPath(copy->folder, target);
+        return RoundUpToBlock(*length, copy->space.blockSize)
+            + BesidesBlocks(EntryOf(entryPath, path, tags, withTags), *copy, shape, target, path, withHistory);
+    };
+    return budget;
+}
+
+// Writes the playlist where the options send it. False when it failed, which has been reported.
+bool writePlaylist(const PickOptions& options, const std::string& listName, const std::string& output,
+    const PlaylistShape& shape, const StringList& playlist, TagCache& tags, Summary& summary)
+{
+    const bool usual = options.dialect.kind == PlaylistDialect::Kind::M3u && !shape.relative && shape.dialect.crlf
+        && !shape.dialect.backslash && !shape.dialect.bom;
+    std::vector<PlaylistEntry> entries;
+    for (const std::string& path : playlist) {
+        entries.push_back(EntryOf(shape.pathOf(path), path, tags, shape.dialect.kind == PlaylistDialect::Kind::M3u8));
+    }
+    std::vector<std::string> leftOut;
+    const std::string text = DialectText(entries, shape.dialect, leftOut);
+    for (const std::string& path : leftOut) {
+        Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
+    }
+    bool done = true;
+    if (output == "-") {
+        done = writeStandardOutput(text);
+    } else if (options.outputFile) {
+        done = platform::WriteFileWhole(*options.outputFile, text, platform::WriteMode::ReplaceOrStream);
+        summary.playlist = *options.outputFile;
+    } else if (usual) {
+        done = WritePlayList(playlist, listName);
+        summary.playlist = output;
+    } else {
+        done = platform::EnsureDirectory(platform::FsPath(output).parent_path().string())
+            && platform::WriteFileWhole(output, text);
+        summary.playlist = output;
+    }
+    if (!done) {
+        Report("cannot write the playlist" + (summary.playlist ? " " + *summary.playlist : std::string()));
+        summary.playlist.reset();
+    }
+    return done;
+}
+
+// What a dry run would leave free: of the folder with a copy, else of the budget.
+void leftFree(const std::optional<CopyPlan>& copy, std::uint64_t budgetBytes, Summary& summary)
+{
+    if (copy && copy->space.freeKnown) {
+        summary.freeBytes = copy->space.freeBytes - std::min(copy->space.freeBytes, summary.bytes);
+    } else if (!copy) {
+        summary.freeBytes = budgetBytes - std::min(budgetBytes, summary.bytes);
+    }
+}
+
+// The plan of a dry run that converts nothing: what each file would become and take, the files to
+// convert by the fill's estimates.
+void planOf(const DrawnFiles& drawn, const std::optional<CopyPlan>& copy, const PlaylistShape& shape,
+    Conversions& conversions, std::uint64_t budgetBytes, Summary& summary)
+{
+    for (std::size_t i = 0; i < drawn.files.size(); ++i) {
+        const std::string& source = drawn.files[i];
+        const std::string target = copy ? copy->targetOf(i, conversions.nameSource(source)) : shape.pathOf(source);
+        const bool converted = conversions.needs(source);
+        summary.plan.push_back(
+            PlanEntry{source, target, drawn.fileBytes[i] + (copy ? copy->placeBytes(i) : 0), converted, converted});
+    }
+    leftFree(copy, budgetBytes, summary);
+}
+
+// What the playlist of the copies so far and the history will still take of the folder: their
+// blocks, and a block for the folder's growth where an entry may need it.
+std::uint64_t stillToWrite(const CopyPlan& copy, const CopySession& session, std::uint64_t newHistoryBytes)
+{
+    const std::uint64_t block = copy.space.blockSize;
+    std::uint64_t bytes = RoundUpToBlock(session.playlistBytes(), block);
+    const std::string temporaryName(platform::kNewFilePrefix.size() + platform::kNewFileRandomChars, 'X');
+    if (!copy.playlistPath.empty()
+        && FolderEntryBytes(platform::BaseName(copy.playlistPath)) > FolderEntryBytes(temporaryName)) {
+        bytes += block; // renamed to a longer name than the one it was made under
+    }
+    if (newHistoryBytes > 0) {
+        bytes += RoundUpToBlock(newHistoryBytes, block) + block;
+    }
+    return bytes;
+}
+
+// The copy's own: what its best fill goes by besides the first round's draw.
+struct TopUp
+{
+    const CandidatePool& pool;
+    const FillCosts& costs;
+    const std::optional<History>& history;
+    std::optional<std::size_t> avoidRecent;
+    // The budget is the folder's free space, and what is left of it is measured.
+    bool measured;
+};
+
+// A best fill goes on while the copies leave room. The fill counted each file to convert by an
+// estimate on the high side, and what the conversions saved may take more files; and it kept whole
+// blocks aside for the playlist, the folder and the history, of which they need only what their
+// bytes come to once the copies are known. Where the budget is the folder's free space, what is
+// left of it is measured, since the folder grows by whole blocks. Each round draws from the files
+// not drawn yet, so no file is converted twice and the rounds end.
+void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const CopyPlan& copy, CopySession& session,
+    TagCache& tags, platform::RandomSource& random, Summary& summary)
+{
+    const auto toWrite = [&] {
+        std::uint64_t historyBytes = 0;
+        if (run.history) {
+            History next = *run.history;
+            next.add(session.landed(), *run.avoidRecent);
+            historyBytes = HistoryText(next).size();
+        }
+        return stillToWrite(copy, session, historyBytes);
+    };
+    const auto freeNow = [&copy] {
+        const std::optional<FolderSpace> now = ProbeFolderSpace(copy.folder);
+        return now && now->freeKnown ? now->freeBytes : 0;
+    };
+    const auto room = [&]() -> std::uint64_t {
+        const std::uint64_t kept = run.measured ? toWrite() : session.diskBytes() + toWrite();
+        const std::uint64_t left = run.measured ? freeNow() : summary.budgetBytes;
+        return left - std::min(left, kept);
+    };
+    const auto overfull
+        = [&] { return run.measured ? freeNow() < toWrite() : session.diskBytes() + toWrite() > summary.budgetBytes; };
+    const std::size_t firstRound = session.landed().size();
+    std::set<std::string> drawnSoFar(drawn.files.begin(), drawn.files.end());
+    for (;;) {
+        CandidatePool left;
+        for (std::size_t k = 0; k < run.pool.count(); ++k) {
+            if (drawnSoFar.count(std::string(run.pool.item(k))) == 0) {
+                left.add(run.pool.item(k));
+            }
+        }
+        session.setSpareBytes(room());
+        request.budgetBytes = static_cast<double>(session.spareBytes());
+        const std::size_t placesTaken = session.landed().size();
+        const FillCosts later{run.costs.fileBytes,
+            [&run, placesTaken](std::size_t place) { return run.costs.placeBytes(placesTaken + place); }};
+        const DrawnFiles more = DrawFiles(left, request, later, tags, random);
+        if (more.files.empty()) {
+            break;
+        }
+        drawnSoFar.insert(more.files.begin(), more.files.end());
+        summary.files += more.files.size();
+        summary.bytes += more.total;
+        if (!session.copy(more, run.measured ? CopySession::Room::Measured : CopySession::Room::Counted)) {
+            break;
+        }
+    }
+    // The last round's playlist lines and the folder's growth are known only once its copies are
+    // counted: those that leave the playlist or the history no room go again.
+    while (session.landed().size() > firstRound && overfull()) {
+        session.withdrawLast();
+    }
+    if (run.measured) {
+        // What the run takes of the folder's free space, as measured, once the playlist and the
+        // history are written too.
+        const std::uint64_t leftFree = freeNow();
+        summary.bytes = copy.space.freeBytes - std::min(copy.space.freeBytes, leftFree - std::min(leftFree, toWrite()));
+    }
+}
+
+void showSummary(const PickOptions& options, const Summary& summary)
+{
+    if (options.json) {
+        writeStandardOutput(SummaryJson(summary) + "\n");
+        return;
+    }
+    if (options.dryRun) {
+        writeStandardOutput(PlanText(summary));
+    }
+    if (!options.quiet) {
+        std::fprintf(stderr, "%s\n", SummaryLine(summary).c_str());
+    }
+}
+
+} // namespace
+
+ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
+{
+    StringList searchDirs;
+    StringList excludeDirs;
+    if (!gatherDirectorySet(options, searchDirs, excludeDirs)) {
+        return ExitStatus::Failed;
+    }
+    // A folder copied into inside a searched one would feed its copies to the next run's draw.
+    if (options.copyTo) {
+        excludeDirs.push_back(*options.copyTo);
+    }
+    const std::string listName = options.listName.value_or(kDefaultListName);
+    // Asked before anything is made there: a budget of nothing would copy nothing and say it did well.
+    if (options.copyTo && !options.budgetMegabytes) {
+        const std::optional<FolderSpace> space = ProbeNearestSpace(*options.copyTo);
+        if (space && !space->freeKnown) {
+            Report("the file system of " + *options.copyTo + " does not say how much space is free: give --size");
+            return ExitStatus::Usage;
+        }
+    }
+    std::optional<FolderLock> lock;
+    std::optional<CopyPlan> copy;
+    if (options.copyTo && !(copy = OpenCopyFolder(options, listName, lock))) {
+        return ExitStatus::Failed;
+    }
+    const std::string output = outputPath(options, listName);
+    const std::string historyPath = HistoryPath(options.copyTo, output);
+    std::optional<History> history;
+    if (options.avoidRecent && !(history = ReadHistory(historyPath))) {
+        Report("cannot read the history " + historyPath + ": it cannot be opened or is damaged");
+        return ExitStatus::Failed;
+    }
+
+    Progress progress(!options.quiet && !options.dryRun);
+    std::optional<CandidatePool> pool = collectPool(searchDirs, excludeDirs, options.formats, progress, stop);
+    if (!pool) {
+        return ExitStatus::Stopped;
+    }
+    if (copy) {
+        copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + pool->count());
+        if (copy->perFolder) {
+            const std::size_t lastSubfolder = copy->firstSubfolder + pool->count() / *copy->perFolder;
+            copy->subfolderWidth = std::max(2, static_cast<int>(std::to_string(lastSubfolder).size()));
+        }
+    }
+    const PlaylistShape shape = shapeOf(options, copy, output);
+
+    Summary summary;
+    summary.seed = options.seed.value_or(platform::FreshSeed());
+    summary.fillRule = options.fillRule;
+    summary.copyTo = options.copyTo;
+    summary.dryRun = options.dryRun;
+    TagCache tags;
+    Conversions conversions(options.transcode);
+    const std::uint64_t historyBytes = history ? HistoryText(*history).size() : 0;
+    // Sizes the rest of the pool at once on every core once the fill has drawn a share of it.
+    ReadAheadSizer readableLength(*pool, platform::ReadableFileLength);
+    const Budget budget = budgetFor(options, copy, shape, tags, conversions, historyBytes, readableLength);
+    summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
+    FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums, options.spreadArtists,
+        history ? history->recent(*options.avoidRecent) : std::set<std::string>{}};
+    platform::SeededRandom random(summary.seed);
+    const DrawnFiles drawn = DrawFiles(*pool, request, budget.costs, tags, random);
+    summary.bytes = drawn.total;
+    summary.files = drawn.files.size();
+    if (stop) {
+        return ExitStatus::Stopped; // interrupted while the fill sized the files: nothing is written
+    }
+
+    // A dry run of a copy goes the copy's way, counting what would land instead of copying it.
+    const bool countOnly = options.dryRun && copy && !options.estimate;
+    if (options.dryRun && !countOnly) {
+        planOf(drawn, copy, shape, conversions, summary.budgetBytes, summary);
+        showSummary(options, summary);
+        return ExitStatus::Done;
+    }
+    StringList landed = drawn.files;
+    bool done = true;
+    if (copy) {
+        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, countOnly};
+        CopySession session(run, static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
+        if (!session.opened()) {
+            return ExitStatus::Failed;
+        }
+        const bool goOn = session.copy(drawn);
+        // Whole albums and artist caps are kept to one round, which counts them whole.
+        if (goOn && options.fillRule == FillRule::Best && !options.albums && !options.maxPerArtist) {
+            const bool measured = !countOnly && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
+            topUp(TopUp{*pool, budget.costs, history, options.avoidRecent, measured}, drawn, request, *copy, session,
+                tags, random, summary);
+        }
+        done = session.finish();
+        landed = session.landed();
+        if (countOnly) {
+            summary.files = landed.size(); // as many as the plan shows
+            leftFree(copy, summary.budgetBytes, summary);
+        }
+    } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
+        done = writePlaylist(options, listName, output, shape, drawn.files, tags, summary);
+    }
+    if (history && !options.dryRun && (done || !landed.empty())) {
+        history->add(landed, *options.avoidRecent);
+        const std::string text = HistoryText(*history);
+        if (!platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string())
+            || !platform::WriteFileWhole(historyPath, text)) {
+            Report("cannot write the history " + historyPath);
+            done = false;
+        }
+    }
+    showSummary(options, summary);
+    if (copy && stop) {
+        return ExitStatus::Stopped;
+    }
+    return done ? ExitStatus::Done : ExitStatus::Failed;
+}
+
+} // namespace vantoli::companion

@@ -1,0 +1,107 @@
+#include "platform/browsable_drives.h"
+#include "app/browser_rules.h"
+#include "frontends/qt/dir_browser.h"
+#include "frontends/qt/file_dialog.h"
+#include "frontends/qt/form1.h"
+#include "frontends/qt/string_list_model.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListView>
+
+namespace vantoli
+{
+
+namespace
+{
+
+constexpr int kDrivePathRole = Qt::UserRole;
+
+std::string drivePath(const QComboBox* drives, int index)
+{
+    return drives->itemData(index, kDrivePathRole).toByteArray().toStdString();
+}
+
+StringList drivesOf(const QComboBox* drives)
+{
+    StringList paths;
+    for (int i = 0; i < drives->count(); ++i) {
+        paths.push_back(drivePath(drives, i));
+    }
+    return paths;
+}
+
+int selectedRow(const QListView* list)
+{
+    // Its selection, not its current index, which Qt moves on by itself after a removal.
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+} // namespace
+
+void Form1::openCurrentDirectory()
+{
+    const StringList drives = platform::BrowsableDrives();
+    const QSignalBlocker quiet(Drive1); // the drive change rule is for the user's changes
+    for (const std::string& drive : drives) {
+        Drive1->addItem(QFile::decodeName(QByteArray::fromStdString(drive)), QByteArray::fromStdString(drive));
+    }
+    const std::string drive = OpenBrowserAtStart([this](const std::string& dir) { return Dir2->open(dir); }, drives);
+    Drive1->setCurrentIndex(Drive1->findData(QByteArray::fromStdString(drive)));
+}
+
+void Form1::LoadSet_Click()
+{
+    m_rules->LoadSet_Click();
+}
+
+void Form1::SaveSet_Click()
+{
+    m_rules->SaveSet_Click();
+}
+
+void Form1::RemoveDir_Click()
+{
+    m_rules->RemoveDir_Click(selectedRow(SearchDirList));
+    SearchDirList->clearSelection();
+}
+
+void Form1::RemoveExcludeDir_Click()
+{
+    m_rules->RemoveExcludeDir_Click(selectedRow(ExcludeDirList));
+    ExcludeDirList->clearSelection();
+}
+
+// Every key that types a character opens the highlighted entry; a directory that cannot be opened
+// leaves the browser where it was.
+void Form1::Dir2_KeyPress(int)
+{
+    Dir2->open(Dir2->highlightedPath());
+}
+
+void Form1::Drive1_Change()
+{
+    if (Drive1->currentIndex() < 0) {
+        return;
+    }
+    OpenBrowserOnDrive([this](const std::string& dir) { return Dir2->open(dir); },
+        drivePath(Drive1, Drive1->currentIndex()), drivesOf(Drive1));
+}
+
+std::optional<std::string> Form1::askForSetFile(const SetFileDialog& dialog)
+{
+    return FileDialog::show(this, dialog);
+}
+
+void Form1::showDirectorySet(const DirectorySet& set)
+{
+    if (m_searchDirs->items() != set.searchDirs) {
+        m_searchDirs->assign(set.searchDirs);
+    }
+    if (m_excludeDirs->items() != set.excludeDirs) {
+        m_excludeDirs->assign(set.excludeDirs);
+    }
+}
+
+} // namespace vantoli

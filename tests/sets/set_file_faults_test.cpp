@@ -1,0 +1,296 @@
+// Set files that were damaged, truncated or never were set files, loaded from disk: the reader must
+// neither crash nor hold more memory than a small multiple of the file, whatever a count line says.
+#include "support/allocation_meter.h"
+#include "support/set_round_trip.h"
+#include "sets/set_file.h"
+#include "support/bytes_read.h"
+#include "support/child_process.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace vantoli
+{
+namespace
+{
+
+using testing::AllocationMeter;
+using testing::ReadBytes;
+using testing::TempTree;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+std::string randomBytes(std::size_t size, std::uint64_t seed)
+{
+    std::mt19937_64 engine(seed);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const std::uint64_t word = engine();
+        for (std::size_t k = 0; k < 8; ++k) {
+            bytes[i + k] = static_cast<char>(word >> (8 * k));
+        }
+    }
+    return bytes;
+}
+
+std::size_t lineEnds(const std::string& text)
+{
+    std::size_t count = 0;
+    for (char c : text) {
+        count += c == '\r' || c == '\n';
+    }
+    return count;
+}
+
+TEST(SetFileFaults, ForeignBytesLoadWithinASmallMultipleOfTheFileSize)
+{
+    const std::string noise = randomBytes(50 * kMiB, 7);
+    const struct
+    {
+        const char* name;
+        std::string content;
+        double heldPerFileByte; // the text itself, and then the entries read from it
+    } cases[] = {
+        {"50 MB of random bytes", noise, 1.25},
+        {"a count of one billion over 50 MB of random bytes", " 1000000000 \r\n" + noise, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        const std::string path = tree.write("session.vtl", c.content);
+        StringList search = {"/before"};
+        StringList exclude;
+        std::size_t peak = 0;
+        SetLoad result = SetLoad::Missing;
+        {
+            AllocationMeter meter;
+            result = LoadSetFile(path, search, exclude);
+            peak = meter.peakBytes();
+        }
+        EXPECT_EQ(result, SetLoad::Failed);
+        EXPECT_LE(search.size() + exclude.size(), lineEnds(c.content) + 1);
+        EXPECT_LE(static_cast<double>(peak), c.heldPerFileByte * static_cast<double>(c.content.size()))
+            << "peak heap " << peak << " bytes for a file of " << c.content.size();
+    }
+}
+
+TEST(SetFileFaults, ACountOfOneBillionHoldsNoMoreThanTheLinesThatFollow)
+{
+    TempTree tree;
+    const std::string path = tree.write("session.vtl", " 1000000000 \r\n/a\r\n/b\r\n");
+    StringList search;
+    StringList exclude;
+    AllocationMeter meter;
+    EXPECT_EQ(LoadSetFile(path, search, exclude), SetLoad::Failed);
+    EXPECT_LE(meter.peakBytes(), 64 * 1024U);
+    EXPECT_EQ(search, (StringList{"/a", "/b"}));
+    EXPECT_TRUE(exclude.empty());
+}
+
+// Any file can be chosen in Load Set: one larger than the memory the program may take is never held.
+// Its first line passes the largest set a file may hold, so the load fails there, with the lists
+// cleared as every load that opened its file clears them.
+TEST(SetFileFaults, AFileTooLargeForMemoryFailsWithoutBeingHeld)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing; the plain "
+                    "build runs this test";
+#endif
+    TempTree tree;
+    const std::string path = tree.file("movie.vtl", std::uint64_t{8} << 30); // sparse
+    const std::string report = testing::RunInChild([&path] {
+        const rlimit addressSpace{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
+        if (::setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+            return std::string("the address space could not be limited");
+        }
+        std::string failures;
+        StringList search = {"/kept"};
+        StringList exclude = {"/kept too"};
+        testing::Check(failures, LoadSetFile(path, search, exclude) == SetLoad::Failed, "the load did not fail");
+        testing::Check(failures, search.empty() && exclude.empty(), "the lists hold what was never a whole line");
+        return failures;
+    });
+    EXPECT_EQ(report, "");
+}
+
+// A file of `size` bytes, sparse, holding `head` at its start and `tail` at its end.
+std::string sparseFile(const TempTree& tree, const std::string& name, std::uint64_t size, const std::string& head,
+    const std::string& tail = "")
+{
+    std::string path = tree.file(name, size);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.write(head.data(), static_cast<std::streamsize>(head.size()));
+    file.seekp(static_cast<std::streamoff>(size - tail.size()));
+    file.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    EXPECT_TRUE(file.flush()) << "the sparse file " << path << " could not be written";
+    return path;
+}
+
+// Lines after the last exclude entry are not read: a set at the start of 3 GiB loads at once, and
+// neither the rest of the file nor its size is ever held.
+TEST(SetFileFaults, ASetAtTheStartOfAHugeFileLoadsWithoutReadingTheRest)
+{
+    TempTree tree;
+    const std::string path
+        = sparseFile(tree, "set.vtl", std::uint64_t{3} << 30, " 2 \r\n/music\r\n/more\r\n 1 \r\n/music/old\r\n");
+    StringList search;
+    StringList exclude;
+    const std::uint64_t readBefore = testing::BytesReadSoFar();
+    std::size_t peak = 0;
+    {
+        AllocationMeter meter;
+        ASSERT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);
+        peak = meter.peakBytes();
+    }
+    EXPECT_LE(testing::BytesReadSoFar() - readBefore, 1 * kMiB);
+    EXPECT_LE(peak, 1 * kMiB);
+    EXPECT_EQ(search, (StringList{"/music", "/more"}));
+    EXPECT_EQ(exclude, StringList{"/music/old"});
+}
+
+// A set whose entries pass 256 MiB, each counted with the CR LF a set file gives it, is refused; the
+// lists keep the entries read before. The long entry of each case is a line of NUL bytes from a
+// sparse file, so the test takes no disk.
+TEST(SetFileFaults, ASetOfMoreThan256MiBIsRefused)
+{
+    constexpr std::uint64_t kLimit = 256 * kMiB;
+    const struct
+    {
+        const char* name;
+        std::string head; // then the long entry
+        std::uint64_t longEntryBytes;
+        std::string tail;
+        SetLoad result;
+        StringList searchDirs; // "long" stands for the long entry
+        StringList excludeDirs;
+    } cases[] = {
+        {"one entry of 256 MiB with its CR LF", " 1 \r\n", kLimit - 2, "\r\n 0 \r\n", SetLoad::Loaded, {"long"}, {}},
+        {"one byte more", " 1 \r\n", kLimit - 1, "\r\n 0 \r\n", SetLoad::Failed, {}, {}},
+        {"an entry before it", " 2 \r\n/a\r\n", kLimit - 5, "\r\n 0 \r\n", SetLoad::Failed, {"/a"}, {}},
+        {"an entry before it, just fitting", " 2 \r\n/a\r\n", kLimit - 6, "\r\n 0 \r\n", SetLoad::Loaded,
+            {"/a", "long"}, {}},
+        {"in the exclude list, lone LF line ends", "1\n/a\n1\n", kLimit - 5, "", SetLoad::Failed, {"/a"}, {}},
+        {"text after the set", " 0 \r\n 1 \r\n", kLimit - 2, "\r\nnot read\r\n", SetLoad::Loaded, {}, {"long"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        const std::string path
+            = sparseFile(tree, "set.vtl", c.head.size() + c.longEntryBytes + c.tail.size(), c.head, c.tail);
+        StringList search = {"/before"};
+        StringList exclude = {"/before"};
+        EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
+        const std::string longEntry(c.longEntryBytes, '\0');
+        for (auto [read, expected] : {std::pair{&search, &c.searchDirs}, std::pair{&exclude, &c.excludeDirs}}) {
+            ASSERT_EQ(read->size(), expected->size());
+            for (std::size_t i = 0; i < read->size(); ++i) {
+                EXPECT_TRUE((*read)[i] == ((*expected)[i] == "long" ? longEntry : (*expected)[i])) << "entry " << i;
+            }
+        }
+    }
+}
+
+TEST(SetFileFaults, OddLineEndsAndBytesLoadFromDiskAsTheyStand)
+{
+    const std::string longEntry = "/" + std::string(99'999, 'x');
+    const struct
+    {
+        const char* name;
+        std::string content;
+        StringList searchDirs;
+        StringList excludeDirs;
+    } cases[] = {
+        {"NUL bytes", std::string(" 2 \r\n/mu\0sic\r\n\0\r\n 1 \r\n\0/x\r\n", 26),
+            {std::string("/mu\0sic", 7), std::string(1, '\0')}, {std::string("\0/x", 3)}},
+        {"CR-only line ends", " 2 \r/a\r/b c\r 1 \r/d\r", {"/a", "/b c"}, {"/d"}},
+        {"LF-only line ends", "2\n/a\n/b c\n1\n/d\n", {"/a", "/b c"}, {"/d"}},
+        {"an entry of 100,000 characters", " 1 \r\n" + longEntry + "\r\n 1 \r\n" + longEntry + "\r\n", {longEntry},
+            {longEntry}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        StringList search;
+        StringList exclude;
+        ASSERT_EQ(LoadSetFile(tree.write("set.vtl", c.content), search, exclude), SetLoad::Loaded);
+        EXPECT_EQ(search, c.searchDirs);
+        EXPECT_EQ(exclude, c.excludeDirs);
+        // Written back, the set reads the same again.
+        testing::ExpectSetRoundTrip(tree.path("saved.vtl"), search, exclude);
+    }
+}
+
+TEST(SetFileFaults, ASessionFileThatIsALinkStaysALinkAndItsTargetGetsTheSet)
+{
+    const StringList searchDirs = {"/music"};
+    const std::string newSet = " 1 \r\n/music\r\n 0 \r\n";
+    const struct
+    {
+        const char* name;
+        const char* target; // relative to the link's folder
+        bool targetExists;
+    } cases[] = {
+        {"a link to a file beside it", "real.vtl", true},
+        {"a link into another folder", "../elsewhere/real.vtl", true},
+        {"a link whose target is not there yet", "../elsewhere/new.vtl", false},
+        {"a link to a link", "second-link.vtl", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.dir("cwd");
+        tree.write("cwd/real.vtl", " 0 \r\n 0 \r\n");
+        tree.write("elsewhere/real.vtl", " 0 \r\n 0 \r\n");
+        ASSERT_EQ(::symlink("real.vtl", tree.path("cwd/second-link.vtl").c_str()), 0);
+        const std::string link = tree.path("cwd/session.vtl");
+        ASSERT_EQ(::symlink(c.target, link.c_str()), 0);
+        ASSERT_TRUE(SaveSetFile(link, searchDirs, {}));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(ReadBytes(fs::canonical(link).string()), newSet);
+        StringList search;
+        StringList exclude;
+        EXPECT_EQ(LoadSetFile(link, search, exclude), SetLoad::Loaded);
+        EXPECT_EQ(search, searchDirs);
+        // Nothing but the target changed: no temporary file is left in either folder.
+        std::size_t entries = 0;
+        for (const char* dir : {"cwd", "elsewhere"}) {
+            entries += testing::NamesIn(tree.path(dir)).size();
+        }
+        EXPECT_EQ(entries, c.targetExists ? 4U : 5U);
+    }
+}
+
+TEST(SetFileFaults, ASessionFileThatIsAFifoIsNeverOpened)
+{
+    TempTree tree;
+    const std::string fifo = tree.path("session.vtl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Opening a FIFO that no one writes to blocks: the child's time limit makes that a failure.
+    const std::string report = testing::RunInChild(
+        [&fifo] {
+            std::string failures;
+            StringList search = {"/kept"};
+            StringList exclude = {"/kept too"};
+            testing::Check(failures, LoadSetFile(fifo, search, exclude) == SetLoad::Missing, "the FIFO was loaded");
+            testing::Check(
+                failures, search == StringList{"/kept"} && exclude == StringList{"/kept too"}, "the lists changed");
+            testing::Check(failures, !SaveSetFile(fifo, search, exclude), "the FIFO was written to");
+            return failures;
+        },
+        std::chrono::seconds(20));
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+} // namespace
+} // namespace vantoli
