@@ -62,7 +62,8 @@ TEST(UdisksEjector, UnmountsThenPowersOffAndSaysWhyNot)
             "[ \"$1\" = unmount ] && { printf 'Error unmounting /dev/sdb1: Target is busy\\n' >&2; exit 1; }\nexit 0\n",
             "/dev/sdb1", false, false, "Error unmounting /dev/sdb1: Target is busy", "unmount|-b|/dev/sdb1|\n"},
         {"the power-off fails: unmounted all the same",
-            "echo 'Unmounted /dev/sdb1.'\n[ \"$1\" = power-off ] && { echo 'Error powering off drive' >&2; exit 2; }\nexit 0\n",
+            "echo 'Unmounted /dev/sdb1.'\n[ \"$1\" = power-off ] && { echo 'Error powering off drive' >&2; exit 2; "
+            "}\nexit 0\n",
             "/dev/sdb1", true, false, "Error powering off drive", "unmount|-b|/dev/sdb1|\npower-off|-b|/dev/sdb1|\n"},
         {"killed, saying nothing", "kill -9 $$\n", "/dev/sdb1", false, false, "Killed", "unmount|-b|/dev/sdb1|\n"},
         {"fails silently", "exit 1\n", "/dev/sdb1", false, false, "", "unmount|-b|/dev/sdb1|\n"},
