@@ -14,8 +14,6 @@
 #include <cstring>
 #include <vector>
 
-extern char** environ;
-
 namespace vantoli::platform
 {
 
@@ -44,7 +42,7 @@ std::string findOnPath(const std::string& name)
             end = folders.size();
         }
         const std::string folder = end == start ? std::string(".") : folders.substr(start, end - start);
-        const std::string candidate = folder + "/" + name;
+        std::string candidate = folder + "/" + name;
         struct stat status
         {
         };
@@ -64,6 +62,18 @@ void trimEnd(std::string& text)
     }
 }
 
+// The descriptor moved above 0, 1 and 2 where a process started with those closed got one of them:
+// the child's own standard descriptors are set up over those numbers. -1 when it cannot be.
+int aboveStandardDescriptors(int fd)
+{
+    if (fd > STDERR_FILENO) {
+        return fd;
+    }
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
 // Runs `program` with `arguments` (no shell: each one reaches it as it is), with no input and its
 // output dropped, and waits for it; its error output is kept.
 ChildRun runProgram(const std::string& program, const std::vector<std::string>& arguments)
@@ -74,12 +84,17 @@ ChildRun runProgram(const std::string& program, const std::vector<std::string>& 
         run.errorOutput = std::strerror(errno);
         return run;
     }
-    UniqueFd readEnd(errorPipe[0]);
-    UniqueFd writeEnd(errorPipe[1]);
+    UniqueFd readEnd(aboveStandardDescriptors(errorPipe[0]));
+    UniqueFd writeEnd(aboveStandardDescriptors(errorPipe[1]));
+    if (readEnd.get() < 0 || writeEnd.get() < 0) {
+        run.errorOutput = std::strerror(errno);
+        return run;
+    }
 
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> argPointers;
+    argPointers.reserve(argv.size() + 1);
     for (std::string& argument : argv) {
         argPointers.push_back(argument.data());
     }
@@ -113,8 +128,15 @@ ChildRun runProgram(const std::string& program, const std::vector<std::string>& 
         run.errorOutput.append(buffer, keep);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    pid_t waited = -1;
+    do {
+        waited = ::waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
     trimEnd(run.errorOutput);
+    if (waited < 0) {
+        run.errorOutput = std::strerror(errno);
+        return run;
+    }
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (run.errorOutput.empty() && WIFSIGNALED(status)) {
         run.errorOutput = ::strsignal(WTERMSIG(status));

@@ -39,20 +39,6 @@ std::optional<STORAGE_DEVICE_NUMBER> deviceNumberOf(const wchar_t* path, DWORD& 
     return number;
 }
 
-class DeviceList
-{
-public:
-    explicit DeviceList(HDEVINFO list)
-        : m_list(list)
-    { }
-    ~DeviceList() { SetupDiDestroyDeviceInfoList(m_list); }
-    DeviceList(const DeviceList&) = delete;
-    DeviceList& operator=(const DeviceList&) = delete;
-
-private:
-    HDEVINFO m_list;
-};
-
 // The device instance of the disk with that number, among the disks present.
 std::optional<DEVINST> diskInstance(const STORAGE_DEVICE_NUMBER& wanted)
 {
@@ -61,7 +47,7 @@ std::optional<DEVINST> diskInstance(const STORAGE_DEVICE_NUMBER& wanted)
     if (disks == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
-    const DeviceList owner(disks);
+    const ScopedHandle<SetupDiDestroyDeviceInfoList> owner(disks);
     SP_DEVICE_INTERFACE_DATA interfaceData{};
     interfaceData.cbSize = sizeof interfaceData;
     for (DWORD index = 0; SetupDiEnumDeviceInterfaces(disks, nullptr, &GUID_DEVINTERFACE_DISK, index, &interfaceData);

@@ -12,7 +12,9 @@ namespace vantoli::platform
 struct RemovableDrive
 {
     std::string root; // where its files are: the mount point, or "R:\"
-    std::string label; // as the system names it, else the mount point's last name
+    // As the system names it; on Linux else the mount point's last name, on Windows empty for a
+    // volume without a label.
+    std::string label;
     std::uint64_t totalBytes = 0;
     std::uint64_t freeBytes = 0; // that this user may still fill
     // The same for the same stick from one mount to the next: the file system's UUID or else the

@@ -1,8 +1,11 @@
 #include "platform/eject.h"
 
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -81,6 +84,28 @@ TEST(UdisksEjector, UnmountsThenPowersOffAndSaysWhyNot)
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(logOf(tree), c.log);
     }
+}
+
+// A program started with its standard input, output and error closed: the next descriptors opened
+// take their numbers, and udisksctl's reason must still come back.
+TEST(UdisksEjector, SaysWhyWithTheStandardDescriptorsClosed)
+{
+    const testing::TempTree tree;
+    const testing::ScopedEnv path("PATH",
+        standIn(tree, "bin", "echo 'Error unmounting /dev/sdb1: Target is busy' >&2\nexit 1\n") + ":/usr/bin:/bin");
+    const std::string report = testing::RunInChild([] {
+        ::close(STDIN_FILENO);
+        ::close(STDOUT_FILENO);
+        ::close(STDERR_FILENO);
+        const EjectResult result = SystemEjector()->eject(stick("/dev/sdb1"));
+        std::string failures;
+        testing::Check(failures, !result.unmounted && !result.poweredOff, "reported as unmounted");
+        testing::Check(
+            failures, result.reason == "Error unmounting /dev/sdb1: Target is busy", "reason: " + result.reason);
+        return failures;
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(logOf(tree), "unmount|-b|/dev/sdb1|\n");
 }
 
 TEST(UdisksEjector, AvailableWhenUdisksAnswers)
