@@ -38,7 +38,7 @@ constexpr const char* kMountTable = R"(22 1 259:2 / / rw,relatime shared:1 - ext
 44 22 0:51 / /home/anna/image rw,nosuid,nodev shared:44 - fuse.exfat /home/anna/other.img rw,user_id=1000
 45 22 8:17 /Music /home/anna/Music rw,nosuid,nodev shared:40 - vfat /dev/sdb1 rw,uid=1000
 46 25 8:49 /DCIM /media/anna/PHOTOS rw,nosuid,nodev shared:46 - vfat /dev/sdd1 rw
-47 25 8:49 / /media/anna/PHONE rw,nosuid,nodev shared:46 - vfat /dev/sdd1 rw
+47 25 8:49 / /media/anna/PHONE rw,nosuid,nodev shared:46 master:3 - vfat /dev/sdd1 rw
 48 25 0:52 / /media/anna/auto rw,relatime shared:48 - autofs systemd-1 rw
 49 22 8:65 / /run/media/bob/USB\134KEY rw,nosuid,nodev shared:49 - vfat /dev/sde1 rw
 50 22 8:81 / /media/bob/SECRET rw,nosuid,nodev shared:50 - vfat /dev/sdf1 rw
