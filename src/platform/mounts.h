@@ -17,6 +17,15 @@ struct Mount
 // The mounted file systems, in mount order ("/proc/self/mountinfo" on Linux).
 std::vector<Mount> ReadMounts();
 
+// Linux: a line of a mount table in the format of /proc/self/mountinfo, with what only it tells.
+struct MountTableEntry
+{
+    Mount mount;
+    std::string source; // what was mounted: "/dev/sdb1"
+    std::string root; // the folder of the file system seen there: "/" but for a bind mount
+};
+std::vector<MountTableEntry> ReadMountTable(const std::string& mountTable);
+
 // Kernel and virtual file systems that hold no music and must never be walked (proc, sysfs, ...).
 bool IsPseudoFileSystem(const std::string& fsType);
 

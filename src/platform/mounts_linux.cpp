@@ -34,7 +34,16 @@ std::string unescapeOctal(const std::string& text)
 std::vector<Mount> ReadMounts()
 {
     std::vector<Mount> mounts;
-    std::ifstream in("/proc/self/mountinfo");
+    for (MountTableEntry& entry : ReadMountTable("/proc/self/mountinfo")) {
+        mounts.push_back(std::move(entry.mount));
+    }
+    return mounts;
+}
+
+std::vector<MountTableEntry> ReadMountTable(const std::string& mountTable)
+{
+    std::vector<MountTableEntry> entries;
+    std::ifstream in(mountTable);
     std::string line;
     while (std::getline(in, line)) {
         // id parent major:minor root mount-point options [optional fields...] - fstype source super-options
@@ -44,8 +53,8 @@ std::vector<Mount> ReadMounts()
             continue;
         }
         while (fields >> field && field != "-") { }
-        std::string fsType;
-        if (!(fields >> fsType)) {
+        std::string fsType, source;
+        if (!(fields >> fsType >> source)) {
             continue;
         }
         const auto colon = majorMinor.find(':');
@@ -59,9 +68,10 @@ std::vector<Mount> ReadMounts()
             || std::from_chars(text + colon + 1, text + majorMinor.size(), minor).ec != std::errc()) {
             continue;
         }
-        mounts.push_back({unescapeOctal(mountPoint), fsType, static_cast<std::uint64_t>(makedev(major, minor))});
+        entries.push_back({{unescapeOctal(mountPoint), fsType, static_cast<std::uint64_t>(makedev(major, minor))},
+            unescapeOctal(source), unescapeOctal(root)});
     }
-    return mounts;
+    return entries;
 }
 
 } // namespace vantoli::platform

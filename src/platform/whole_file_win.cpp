@@ -244,25 +244,9 @@ std::optional<std::string_view> FileReader::next()
 namespace
 {
 
-// The system's words for its last error, without the line end it puts after them.
-std::string lastErrorText(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length
-        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring words(text != nullptr ? text : L"", length);
-    LocalFree(text);
-    while (!words.empty()
-        && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ' || words.back() == L'.')) {
-        words.pop_back();
-    }
-    return words.empty() ? "error " + std::to_string(error) : Narrow(words).value_or("error " + std::to_string(error));
-}
-
 NewFile::Failure failureOf(NewFile::Failure::Step step, DWORD error)
 {
-    return {step, lastErrorText(error), error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL};
+    return {step, SystemErrorText(error), error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL};
 }
 
 std::string randomLetters()

@@ -19,4 +19,7 @@ std::optional<std::string> AnsiFromWide(std::wstring_view wide);
 // As the system's ANSI calls read the bytes.
 std::wstring WideFromAnsi(std::string_view ansi);
 
+// The system's words for an error code (GetLastError), without the line end it puts after them.
+std::string SystemErrorText(unsigned long error);
+
 } // namespace vantoli::platform

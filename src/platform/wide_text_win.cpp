@@ -74,4 +74,19 @@ std::wstring WideFromAnsi(std::string_view ansi)
     return toWide(ansiIsUtf8() ? CP_UTF8 : CP_ACP, 0, ansi).value_or(std::wstring());
 }
 
+std::string SystemErrorText(unsigned long error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length
+        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!words.empty()
+        && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ' || words.back() == L'.')) {
+        words.pop_back();
+    }
+    return words.empty() ? "error " + std::to_string(error) : Narrow(words).value_or("error " + std::to_string(error));
+}
+
 } // namespace vantoli::platform
