@@ -39,8 +39,6 @@ namespace vantoli::companion
 namespace
 {
 
-constexpr double kDefaultBudgetMegabytes = 32; // the window's preset
-
 // The directory set: the set file's lists, then the command line's directories.
 bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, StringList& excludeDirs)
 {

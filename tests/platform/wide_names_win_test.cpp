@@ -86,11 +86,9 @@ protected:
 TEST_F(OddNames, ThePlaylistNamesEveryListedFileInTheCodePageAndLeavesTheOthersOut)
 {
     CandidatePool pool;
-    int statusStep = 0;
-    SpinnerObserver spinner(
-        statusStep, [](std::string_view) {}, [] { return true; });
+    WalkCallbacks observer([] {}, [] { return true; });
     platform::SystemDirLister lister;
-    DirWalker walker({}, pool, spinner, lister);
+    DirWalker walker({}, pool, observer, lister);
     ASSERT_TRUE(walker.DirWalk(kMp3Pattern, m_lib));
     StringList drawn;
     for (std::size_t i = 0; i < pool.count(); ++i) {
