@@ -79,13 +79,11 @@ WalkResult walk(const Options& options)
 {
     WalkResult result;
     const StringList excludeDirs;
-    int statusStep = 0;
     Clock::time_point lastPump = Clock::now();
     const Clock::time_point start = lastPump;
     {
         const auto lister = MakeWalkLister(excludeDirs, options.threads);
-        SpinnerObserver observer(
-            statusStep, [&result](std::string_view) { ++result.directories; },
+        WalkCallbacks observer([&result] { ++result.directories; },
             [&result, &lastPump] {
                 const Clock::time_point now = Clock::now();
                 result.longestPumpGap
@@ -123,22 +121,17 @@ int runPick(const Options& options)
 {
     PickRun run;
     run.searchDirs = {options.root};
-    int statusStep = 0;
     const Clock::time_point start = Clock::now();
     Clock::time_point walked = start;
     PickHooks hooks;
-    hooks.setCaption = [&walked](std::string_view caption) {
-        if (caption == kPickEmCaption) {
-            walked = Clock::now();
-        }
-    };
-    std::string budget = std::to_string(options.sizeMegabytes);
-    hooks.budgetText = [&budget] { return budget; };
+    hooks.walkOver = [&walked] { walked = Clock::now(); };
+    const std::string budget = std::to_string(options.sizeMegabytes);
+    hooks.budgetMegabytes = [&budget] { return ParseBudgetText(budget); };
     hooks.sizeOf = platform::ReadableFileLength;
     platform::SeededRandom random(kSeed);
     {
         const auto lister = MakeWalkLister(run.excludeDirs, options.threads);
-        SpinnerObserver observer(statusStep, hooks.setCaption, [] { return true; });
+        WalkCallbacks observer([] {}, [] { return true; });
         RandomPick(run, observer, hooks, random, *lister);
     }
     const Clock::time_point filled = Clock::now();

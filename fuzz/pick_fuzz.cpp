@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -191,7 +192,7 @@ private:
 
 struct Observed
 {
-    std::vector<std::string> captions;
+    std::vector<std::string> events; // a "directory" for each one the walk tells of, then "walk over"
     std::size_t pumps = 0;
 };
 
@@ -200,11 +201,9 @@ vantoli::StringList ReferencePool(
     const vantoli::StringList& searchDirs, const vantoli::StringList& excludeDirs, Observed& observed)
 {
     vantoli::CandidatePool pool;
-    int statusStep = 0;
     vantoli::platform::SystemDirLister systemLister;
     FixtureOnlyLister lister(systemLister);
-    vantoli::SpinnerObserver observer(
-        statusStep, [&observed](std::string_view caption) { observed.captions.emplace_back(caption); },
+    vantoli::WalkCallbacks observer([&observed] { observed.events.emplace_back("directory"); },
         [&observed] {
             ++observed.pumps;
             return true;
@@ -221,11 +220,10 @@ vantoli::StringList ReferencePool(
 }
 
 // The one place the pick is called, with the lister the window's run walks with.
-bool Pick(vantoli::PickRun& run, const vantoli::PickHooks& hooks, const vantoli::EventPump& pumpEvents,
-    std::uint64_t seed, unsigned threads)
+bool Pick(vantoli::PickRun& run, const vantoli::PickHooks& hooks, std::vector<std::string>& events,
+    const std::function<bool()>& pumpEvents, std::uint64_t seed, unsigned threads)
 {
-    int statusStep = 0;
-    vantoli::SpinnerObserver observer(statusStep, hooks.setCaption, pumpEvents);
+    vantoli::WalkCallbacks observer([&events] { events.emplace_back("directory"); }, pumpEvents);
     vantoli::platform::SeededRandom random(seed);
     const auto lister = vantoli::MakeWalkLister(run.excludeDirs, threads);
     FixtureOnlyLister fixtureOnly(*lister);
@@ -305,12 +303,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Observed seen;
     vantoli::StringList unsized;
     vantoli::PickHooks hooks;
-    hooks.setCaption = [&seen](std::string_view caption) { seen.captions.emplace_back(caption); };
-    const vantoli::EventPump pumpEvents = [&seen, stopAfter] {
+    hooks.walkOver = [&seen] { seen.events.emplace_back("walk over"); };
+    const std::function<bool()> pumpEvents = [&seen, stopAfter] {
         ++seen.pumps;
         return !stopAfter || seen.pumps <= *stopAfter;
     };
-    hooks.budgetText = [budget] { return std::string(budget); };
+    hooks.budgetMegabytes = [budget] { return vantoli::ParseBudgetText(budget); };
     hooks.sizeOf = [&unsized](const std::string& path) {
         const std::optional<std::uint64_t> length = vantoli::platform::OrdinaryFileLength(path);
         if (!length) {
@@ -318,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return length;
     };
-    const bool finished = Pick(run, hooks, pumpEvents, hash, threads);
+    const bool finished = Pick(run, hooks, seen.events, pumpEvents, hash, threads);
 
     vantoli::StringList left;
     for (std::size_t i = 0; i < run.pool.count(); ++i) {
@@ -328,13 +326,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Stopped: no fill, and the walk got as far as the single-thread one in the same steps.
         Require(stopAfter && *stopAfter < expected.pumps && seen.pumps == *stopAfter + 1, "stopped at its pump");
         Require(run.playlist.empty() && run.total == 0, "no fill after a stop");
-        Require(IsPrefixOf(left, reference) && IsPrefixOf(seen.captions, expected.captions),
+        Require(IsPrefixOf(left, reference) && IsPrefixOf(seen.events, expected.events),
             "a stopped walk is the single-thread walk cut short");
         return 0;
     }
     Require(seen.pumps == expected.pumps, "as many pumps as the single-thread walk");
-    expected.captions.emplace_back(vantoli::kPickEmCaption);
-    Require(seen.captions == expected.captions, "the single-thread walk's spinner steps, then the caption back");
+    expected.events.emplace_back("walk over");
+    Require(seen.events == expected.events, "the single-thread walk's directories, then the walk over");
 
     // The pool the walk found is the reference's, entry for entry: what the fill drew, what it could
     // not size and what it left make it up again, and what it left keeps the pool's order.

@@ -1,4 +1,5 @@
 #include "app/control_tables.h"
+#include "generation/list_name.h"
 #include "vantoli_version.h"
 
 #include <algorithm>
@@ -18,8 +19,9 @@ constexpr ControlSpec kForm1Controls[] = {
     {"AddDir", ControlKind::Button, "Add", "Add Directory to Search List", {1920, 960, 972, 372}, 2, "", kNoFont},
     {"RemoveDir", ControlKind::Button, "Remove", "Remove Directory from Seach List", {1920, 1440, 972, 372}, 3, "",
         kNoFont},
-    {"Combo1", ControlKind::ComboBox, "32", "Playlist Size", {3840, 3600, 732, 288}, 4, "", kNoFont},
-    {"PickEm", ControlKind::Button, "Pick 'Em", "Generate the Playlist", {5160, 3360, 1092, 612}, 5, "", kNoFont},
+    {"Combo1", ControlKind::ComboBox, kBudgetChoices[kPresetBudgetChoice], "Playlist Size", {3840, 3600, 732, 288}, 4,
+        "", kNoFont},
+    {"PickEm", ControlKind::Button, kPickEmCaption, "Generate the Playlist", {5160, 3360, 1092, 612}, 5, "", kNoFont},
     {"SearchDirList", ControlKind::ListBox, "", "List of Directories to Search", {3000, 840, 4812, 1008}, 6, "",
         kNoFont},
     {"List1", ControlKind::ListBox, "", "Current Playlist", {120, 4080, 7692, 1968}, 7, "", kNoFont},
@@ -31,7 +33,7 @@ constexpr ControlSpec kForm1Controls[] = {
     {"LoadSet", ControlKind::Button, "Load Set", "", {1920, 120, 1092, 372}, 12, "", kNoFont},
     {"SaveSet", ControlKind::Button, "Save Set", "", {3120, 120, 1092, 372}, 13, "", kNoFont},
     {"ClearSet", ControlKind::Button, "Clear Set", "", {4320, 120, 1092, 372}, 14, "", kNoFont},
-    {"ListName", ControlKind::TextBox, "vantoli", "", {1080, 3600, 2292, 288}, 15, "", kNoFont},
+    {"ListName", ControlKind::TextBox, kDefaultListName, "", {1080, 3600, 2292, 288}, 15, "", kNoFont},
     {"Label1", ControlKind::Label, "Random playlists", "", {5880, 120, 1932, 372}, -1, "", kNoFont},
     {"Label2", ControlKind::Label, "MB", "", {4680, 3600, 372, 252}, -1, "", kNoFont},
     {"Label3", ControlKind::Label, "Directories to Seach:", "", {3000, 600, 1572, 252}, -1, "", kNoFont},

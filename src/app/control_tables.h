@@ -1,5 +1,9 @@
 #pragma once
 
+#include "generation/budget.h"
+
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -55,6 +59,8 @@ struct ControlSpec
 inline constexpr FontSpec kControlFont{"Arial", 8, false};
 
 inline constexpr std::string_view kForm1Name = "Form1";
+// PickEm's caption, which a pick run's spinner takes over until the walk is over.
+inline constexpr std::string_view kPickEmCaption = "Pick 'Em";
 inline constexpr std::string_view kSplashName = "frmSplash";
 
 // The main window: its client area in twips, fixed in the normal state, and its controls.
@@ -74,8 +80,23 @@ const ControlSpec* FindControl(std::span<const ControlSpec> controls, std::strin
 // inside the frame and on none of the labels or the picture it holds.
 bool IsOnSplashFrameSurface(int x, int y);
 
-// The budget choices offered, the one preset, and the list name preset.
-inline constexpr std::string_view kBudgetChoices[] = {"64", "32", "16"};
+// A whole number's decimal digits, made when the program is compiled, for a table's text.
+template <unsigned Number>
+inline constexpr auto kDecimalText = [] {
+    std::array<char, 11> text{}; // the digits of any unsigned and a terminating NUL
+    std::size_t length = 0;
+    for (unsigned rest = Number; length == 0 || rest > 0; rest /= 10) {
+        ++length;
+    }
+    unsigned rest = Number;
+    for (std::size_t i = length; i > 0; --i, rest /= 10) {
+        text[i - 1] = static_cast<char>('0' + rest % 10);
+    }
+    return text;
+}();
+
+// The budget choices offered, and the one preset: the default budget.
+inline constexpr std::string_view kBudgetChoices[] = {"64", kDecimalText<kDefaultBudgetMegabytes>.data(), "16"};
 inline constexpr int kPresetBudgetChoice = 1;
 
 // Twips to pixels: 15 to a pixel at 96 dots per inch, scaled with the display's, to the nearest pixel.

@@ -1,4 +1,7 @@
 #include "app/form1_rules.h"
+#include "app/control_tables.h"
+#include "app/messages.h"
+#include "generation/budget.h"
 #include "generation/file_lengths.h"
 #include "generation/list_name.h"
 #include "generation/playlist_file.h"
@@ -150,8 +153,8 @@ std::optional<std::string> Form1Rules::RandomPick()
 {
     PickRun run = NewPickRun(m_set.searchDirs, m_set.excludeDirs);
     PickHooks hooks;
-    hooks.setCaption = [this](std::string_view caption) { m_frontEnd.showPickEmCaption(caption); };
-    hooks.budgetText = [this] { return m_frontEnd.budgetText(); };
+    hooks.walkOver = [this] { m_frontEnd.showPickEmCaption(kPickEmCaption); };
+    hooks.budgetMegabytes = [this] { return ParseBudgetText(m_frontEnd.budgetText()); };
     ReadAheadSizer readableLength(run.pool, platform::ReadableFileLength);
     hooks.sizeOf = std::ref(readableLength);
 

@@ -1,7 +1,16 @@
 #include "app/walk_pump.h"
 
+#include <array>
+
 namespace vantoli
 {
+
+void UpdateStatus(int& statusStep, const CaptionSink& setCaption)
+{
+    static constexpr std::array<std::string_view, 4> kCaptions = {"-", "\\", "|", "/"};
+    setCaption(kCaptions[static_cast<std::size_t>(statusStep)]);
+    statusStep = (statusStep + 1) % 4;
+}
 
 WalkPump::WalkPump(FrontEnd& frontEnd, int& statusStep, PumpClock clock, const bool& closing)
     : m_frontEnd(frontEnd)

@@ -1,14 +1,21 @@
 #pragma once
 
-#include "generation/dir_walk.h"
 #include "app/front_end.h"
+#include "generation/dir_walk.h"
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace vantoli
 {
+
+// Sets the caption of the "Pick 'Em" button.
+using CaptionSink = std::function<void(std::string_view caption)>;
+
+// Shows the spinner caption that `statusStep` selects ("-", "\", "|", "/") and advances it.
+void UpdateStatus(int& statusStep, const CaptionSink& setCaption);
 
 // A monotonic clock, injected so that a test can step it.
 using PumpClock = std::function<std::chrono::steady_clock::time_point()>;

@@ -36,7 +36,7 @@ std::string readProblem(std::optional<platform::ReadError> error)
 
 NewFile::NewFile(const std::string& path)
     : m_path(path)
-    , m_file(path)
+    , m_file(path, kCopyTemporaryPrefix)
 {
     if (m_file.failure()) {
         m_failure = message(*m_file.failure());
@@ -78,7 +78,7 @@ std::optional<std::string> NewFile::name()
 
 bool IsCopyTemporary(std::string_view name)
 {
-    return platform::IsNewFileTemporary(name);
+    return platform::IsNewFileTemporary(name, kCopyTemporaryPrefix);
 }
 
 std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)

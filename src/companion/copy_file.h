@@ -79,6 +79,9 @@ private:
     bool m_full = false;
 };
 
+// The start of the temporary name each copy is made under.
+inline constexpr std::string_view kCopyTemporaryPrefix = ".vantoli-pick-";
+
 // Whether `name` is that of a temporary file these copies make; one that is found in a folder no
 // run is copying into is what a killed run left.
 bool IsCopyTemporary(std::string_view name);

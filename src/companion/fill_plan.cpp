@@ -2,6 +2,7 @@
 
 #include "generation/budget.h"
 #include "companion/artist_spread.h"
+#include "platform/ascii_case.h"
 #include "platform/path_rules.h"
 
 #include <algorithm>
@@ -128,9 +129,7 @@ std::string TagCache::artistKey(const std::string& path)
     if (artist.empty()) {
         return std::string(1, '\0') + path; // no tag holds a NUL, so no artist is named so
     }
-    std::transform(artist.begin(), artist.end(), artist.begin(),
-        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return artist;
+    return platform::LowerAsciiText(artist);
 }
 
 DrawnFiles DrawFiles(const CandidatePool& pool, const FillRequest& request, const FillCosts& costs, TagCache& tags,

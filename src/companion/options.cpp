@@ -4,6 +4,7 @@
 #include "generation/list_name.h"
 #include "companion/conversion.h"
 #include "companion/name_text.h"
+#include "platform/ascii_case.h"
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
 
@@ -217,9 +218,7 @@ Stop formats(PickOptions& options, std::string_view option, std::string_view val
     options.formats.clear();
     for (std::size_t from = 0; from <= value.size();) {
         const std::size_t end = std::min(value.find(',', from), value.size());
-        std::string format(value.substr(from, end - from));
-        std::transform(format.begin(), format.end(), format.begin(),
-            [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        const std::string format = platform::LowerAsciiText(value.substr(from, end - from));
         if (std::ranges::find(kFormats, format) == std::end(kFormats)) {
             return usage(std::string(option) + " takes a list of mp3, flac, ogg, opus, m4a and wav, not \""
                 + std::string(value) + "\"");

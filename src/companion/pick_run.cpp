@@ -39,8 +39,6 @@ namespace vantoli::companion
 namespace
 {
 
-constexpr double kDefaultBudgetMegabytes = 32; // the window's preset
-
 // The directory set: the set file's lists, then the command line's directories.
 bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, StringList& excludeDirs)
 {
@@ -313,7 +311,7 @@ std::uint64_t stillToWrite(const CopyPlan& copy, const CopySession& session, std
 {
     const std::uint64_t block = copy.space.blockSize;
     std::uint64_t bytes = RoundUpToBlock(session.playlistBytes(), block);
-    const std::string temporaryName(platform::kNewFilePrefix.size() + platform::kNewFileRandomChars, 'X');
+    const std::string temporaryName(kCopyTemporaryPrefix.size() + platform::kNewFileRandomChars, 'X');
     if (!copy.playlistPath.empty()
         && FolderEntryBytes(platform::BaseName(copy.playlistPath)) > FolderEntryBytes(temporaryName)) {
         bytes += block; // renamed to a longer name than the one it was made under

@@ -1,8 +1,8 @@
 #include "companion/playlist_dialect.h"
 
 #include "companion/name_text.h"
+#include "generation/playlist_file.h"
 #include "platform/path_rules.h"
-#include "platform/stored_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,18 +67,18 @@ std::string DialectText(
         if (extended) {
             text.append(extinf(entry)).append(lineEnd);
         }
-        // An m3u is read in the system's own encoding: on Windows the ANSI code page, as the window
-        // writes it, which every path a walk lists has a form in.
-        const std::optional<std::string> stored = extended ? entry.path : platform::ToStoredText(entry.path);
-        if (!stored) {
-            leftOut.push_back(entry.path);
-            continue;
-        }
-        std::string path = *stored;
+        // A separator is one byte in the stored encoding too, so it may be turned before the path is.
+        std::string path = entry.path;
         if (dialect.backslash) {
             std::replace(path.begin(), path.end(), '/', '\\');
         }
-        text.append(path).append(lineEnd);
+        if (extended) {
+            text.append(path).append(lineEnd);
+        } else if (!AppendPlaylistLine(text, path, lineEnd)) {
+            // An m3u is read in the system's own encoding, as the window writes it: on Windows the ANSI
+            // code page, which every path a walk lists has a form in.
+            leftOut.push_back(entry.path);
+        }
     }
     return text;
 }

@@ -2,17 +2,8 @@
 #include "generation/exclusion.h"
 #include "platform/path_rules.h"
 
-#include <array>
-
 namespace vantoli
 {
-
-void UpdateStatus(int& statusStep, const CaptionSink& setCaption)
-{
-    static constexpr std::array<std::string_view, 4> kCaptions = {"-", "\\", "|", "/"};
-    setCaption(kCaptions[static_cast<std::size_t>(statusStep)]);
-    statusStep = (statusStep + 1) % 4;
-}
 
 DirWalker::DirWalker(
     const StringList& excludeDirs, CandidatePool& pool, WalkObserver& observer, platform::DirLister& lister)

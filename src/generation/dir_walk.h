@@ -9,17 +9,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace vantoli
 {
-
-// Sets the caption of the "Pick 'Em" button.
-using CaptionSink = std::function<void(std::string_view caption)>;
-// Lets pending window events run; false when the walk must stop (the window is closing).
-using EventPump = std::function<bool()>;
-
-// Shows the spinner caption that `statusStep` selects ("-", "\", "|", "/") and advances it.
-void UpdateStatus(int& statusStep, const CaptionSink& setCaption);
 
 // What a walk tells, and asks, as it goes.
 class WalkObserver
@@ -32,23 +25,21 @@ public:
     virtual bool keepGoing() = 0;
 };
 
-// The window's observer: the spinner steps at each directory, and the event pump runs.
-class SpinnerObserver : public WalkObserver
+// An observer made of two functions, for a caller that counts what the walk does or stops it.
+class WalkCallbacks : public WalkObserver
 {
 public:
-    SpinnerObserver(int& statusStep, CaptionSink setCaption, EventPump pumpEvents)
-        : m_statusStep(statusStep)
-        , m_setCaption(std::move(setCaption))
-        , m_pumpEvents(std::move(pumpEvents))
+    WalkCallbacks(std::function<void()> directoryEntered, std::function<bool()> keepGoing)
+        : m_directoryEntered(std::move(directoryEntered))
+        , m_keepGoing(std::move(keepGoing))
     { }
 
-    void onDirectory() override { UpdateStatus(m_statusStep, m_setCaption); }
-    bool keepGoing() override { return m_pumpEvents(); }
+    void onDirectory() override { m_directoryEntered(); }
+    bool keepGoing() override { return m_keepGoing(); }
 
 private:
-    int& m_statusStep;
-    CaptionSink m_setCaption;
-    EventPump m_pumpEvents;
+    std::function<void()> m_directoryEntered;
+    std::function<bool()> m_keepGoing;
 };
 
 // Collects every file matching a pattern below a directory into the candidate pool, post-order:

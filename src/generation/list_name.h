@@ -5,9 +5,8 @@
 namespace vantoli
 {
 
+// The playlist's base name where none is given: the window's preset, and the companion's default.
 inline constexpr char kDefaultListName[] = "vantoli";
-inline constexpr char kInvalidListNameTitle[] = "Invalid ListName";
-inline constexpr char kInvalidListNamePrompt[] = "Invalid ListName\r\ndo not include path or extension";
 
 enum class ListNameVerdict
 {

@@ -21,6 +21,16 @@ std::string PlaylistPath(std::string_view desktopFolder, std::string_view listNa
 
 // The playlist's bytes are made here, in the stored form of each path (the ANSI code page on
 // Windows, which players read an .m3u in); a walk lists no path without one.
+bool AppendPlaylistLine(std::string& text, std::string_view entry, std::string_view lineEnd)
+{
+    const std::optional<std::string> stored = platform::ToStoredText(entry);
+    if (!stored) {
+        return false;
+    }
+    text.append(*stored).append(lineEnd);
+    return true;
+}
+
 std::string PlaylistText(const StringList& playlist)
 {
     std::size_t bytes = 0;
@@ -30,9 +40,7 @@ std::string PlaylistText(const StringList& playlist)
     std::string text;
     text.reserve(bytes);
     for (const std::string& entry : playlist) {
-        if (const std::optional<std::string> stored = platform::ToStoredText(entry)) {
-            text.append(*stored).append("\r\n");
-        }
+        AppendPlaylistLine(text, entry);
     }
     return text;
 }

@@ -14,8 +14,12 @@ std::string DesktopFolder();
 // <Desktop>/<list name>.m3u, the folder exactly as the registry gives it.
 std::string PlaylistPath(std::string_view desktopFolder, std::string_view listName);
 
-// One line per entry, each ending in CR LF, in the bytes stored files hold (on Windows the ANSI code
-// page; an entry it cannot hold is left out); an empty playlist gives no bytes at all.
+// Appends one line of a plain playlist: `entry` in the bytes stored files hold (on Windows the ANSI
+// code page), then `lineEnd`. False, with nothing appended, for an entry those bytes cannot hold.
+bool AppendPlaylistLine(std::string& text, std::string_view entry, std::string_view lineEnd = "\r\n");
+
+// One line per entry, each ending in CR LF, as AppendPlaylistLine makes it (an entry it cannot make
+// one of is left out); an empty playlist gives no bytes at all.
 std::string PlaylistText(const StringList& playlist);
 
 // Writes the playlist file into the current user's Desktop folder (created when missing), whole or

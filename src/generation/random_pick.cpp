@@ -1,5 +1,4 @@
 #include "generation/random_pick.h"
-#include "generation/budget.h"
 #include "platform/full_path.h"
 
 #include <algorithm>
@@ -35,8 +34,10 @@ bool RandomPick(PickRun& run, WalkObserver& observer, const PickHooks& hooks, pl
     if (!CollectCandidates(run, observer, lister)) {
         return false;
     }
-    hooks.setCaption(kPickEmCaption);
-    run.total = FillPlaylist(run.pool, run.playlist, ParseBudgetText(hooks.budgetText()), random, hooks.sizeOf);
+    if (hooks.walkOver) {
+        hooks.walkOver();
+    }
+    run.total = FillPlaylist(run.pool, run.playlist, hooks.budgetMegabytes(), random, hooks.sizeOf);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,15 +17,16 @@
 namespace vantoli
 {
 
-inline constexpr std::string_view kPickEmCaption = "Pick 'Em";
 inline constexpr std::string_view kMp3Pattern = "*.mp3";
 
-// What a pick run asks of the window that runs it once the walk is over.
+// What a pick run asks of the caller that runs it once the walk is over.
 struct PickHooks
 {
-    CaptionSink setCaption;
-    // The size budget text, read once the walk is over (the user may edit it while the walk yields).
-    std::function<std::string()> budgetText;
+    // Told first, when the walk is over; may be empty.
+    std::function<void()> walkOver;
+    // The size budget in megabytes, nothing for none, asked next (a window's user may edit it while
+    // the walk yields).
+    std::function<std::optional<double>()> budgetMegabytes;
     FileSizer sizeOf;
 };
 
@@ -50,8 +52,8 @@ PickRun NewPickRun(const StringList& searchDirs, const StringList& excludeDirs);
 bool CollectCandidates(
     PickRun& run, WalkObserver& observer, platform::DirLister& lister, std::string_view pattern = kMp3Pattern);
 
-// Collects the candidates, sets the caption back to "Pick 'Em", and fills the playlist within the
-// budget. False when the observer stopped the walk: then no fill took place.
+// Collects the candidates, tells the hooks the walk is over, and fills the playlist within the budget
+// they give. False when the observer stopped the walk: then no fill took place.
 bool RandomPick(PickRun& run, WalkObserver& observer, const PickHooks& hooks, platform::RandomSource& random,
     platform::DirLister& lister);
 

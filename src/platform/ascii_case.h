@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace vantoli::platform
 {
 
@@ -8,6 +11,16 @@ namespace vantoli::platform
 inline char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `text` with its ASCII letters lowered, any other byte as it is.
+inline std::string LowerAsciiText(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered) {
+        c = LowerAscii(c);
+    }
+    return lowered;
 }
 
 } // namespace vantoli::platform

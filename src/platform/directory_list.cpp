@@ -50,34 +50,19 @@ StringList AncestorChain(std::string_view dir)
     return chain;
 }
 
-bool DirectoryList::open(std::string_view dir)
+std::optional<StringList> SubdirectoriesByName(DirLister& lister, std::string_view dir, DirListing& listing)
 {
-    StringList chain = AncestorChain(dir);
-    const std::string prefix = ListingPrefix(chain.back());
-    if (!m_lister.List(prefix, std::string_view(), m_listing)) {
-        return false;
+    const std::string prefix = ListingPrefix(dir);
+    if (!lister.List(prefix, std::string_view(), listing)) {
+        return std::nullopt;
     }
     StringList subdirs;
-    subdirs.reserve(m_listing.subdirs.size());
-    for (std::uint32_t offset : m_listing.subdirs) {
-        subdirs.push_back(prefix + kPathSeparator + std::string(m_listing.name(offset)));
+    subdirs.reserve(listing.subdirs.size());
+    for (std::uint32_t offset : listing.subdirs) {
+        subdirs.push_back(prefix + kPathSeparator + std::string(listing.name(offset)));
     }
     std::sort(subdirs.begin(), subdirs.end(), byName);
-    m_ancestors = std::move(chain);
-    m_subdirs = std::move(subdirs);
-    return true;
-}
-
-std::string DirectoryList::entry(int index) const
-{
-    const auto ancestors = static_cast<int>(m_ancestors.size());
-    if (index < 0 && index >= -ancestors) {
-        return m_ancestors[m_ancestors.size() - static_cast<std::size_t>(-index)];
-    }
-    if (index >= 0 && static_cast<std::size_t>(index) < m_subdirs.size()) {
-        return m_subdirs[static_cast<std::size_t>(index)];
-    }
-    return {};
+    return subdirs;
 }
 
 } // namespace vantoli::platform

@@ -7,16 +7,25 @@
 namespace vantoli::platform
 {
 
+namespace
+{
+
+bool endsWithFolded(std::string_view name, std::string_view tail)
+{
+    return name.size() >= tail.size()
+        && std::equal(tail.begin(), tail.end(), name.end() - static_cast<std::ptrdiff_t>(tail.size()),
+            [](char p, char c) { return LowerAscii(p) == LowerAscii(c); });
+}
+
+} // namespace
+
 bool MatchesPattern(std::string_view name, std::string_view pattern)
 {
     // "*" and a plain tail, as "*.mp3", the walk's own: the name's end, compared once. Every file of a
     // walk passes here.
     const auto wildcard = [](char c) { return c == '*' || c == '?'; };
     if (!pattern.empty() && pattern.front() == '*' && std::none_of(pattern.begin() + 1, pattern.end(), wildcard)) {
-        const std::string_view tail = pattern.substr(1);
-        return name.size() >= tail.size()
-            && std::equal(tail.begin(), tail.end(), name.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                [](char p, char c) { return LowerAscii(p) == LowerAscii(c); });
+        return endsWithFolded(name, pattern.substr(1));
     }
     // Greedy match with one backtrack point: linear for the patterns used, never exponential.
     std::size_t n = 0;
@@ -41,6 +50,12 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
         ++p;
     }
     return p == pattern.size();
+}
+
+bool HasExtension(std::string_view name, std::string_view extension)
+{
+    return name.size() > extension.size() && name[name.size() - extension.size() - 1] == '.'
+        && endsWithFolded(name, extension);
 }
 
 } // namespace vantoli::platform

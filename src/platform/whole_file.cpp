@@ -42,12 +42,12 @@ std::optional<std::string> ReadFileWhole(const std::string& path, std::uint64_t 
     }
 }
 
-bool IsNewFileTemporary(std::string_view name)
+bool IsNewFileTemporary(std::string_view name, std::string_view temporaryPrefix)
 {
-    if (!name.starts_with(kNewFilePrefix) || name.size() != kNewFilePrefix.size() + kNewFileRandomChars) {
+    if (!name.starts_with(temporaryPrefix) || name.size() != temporaryPrefix.size() + kNewFileRandomChars) {
         return false;
     }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kNewFilePrefix.size()), name.end(),
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(temporaryPrefix.size()), name.end(),
         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 

@@ -71,9 +71,10 @@ std::optional<std::string> ReadFileWhole(const std::string& path,
     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max(), ReadError* error = nullptr);
 
 // The toolkit's no-replace mode, for copies: a new file, made under a hidden temporary name beside
-// `path`, that takes that name only once it is whole and flushed to the disk, and never over a file
-// of that name; the temporary file is removed if it never does. Made first, it holds its folder
-// entry while other files fill the folder.
+// `path` (`temporaryPrefix`, which names the program that makes it, and a few random letters), that
+// takes that name only once it is whole and flushed to the disk, and never over a file of that name;
+// the temporary file is removed if it never does. Made first, it holds its folder entry while other
+// files fill the folder.
 class NewFile
 {
 public:
@@ -92,7 +93,7 @@ public:
         bool noSpace = false; // the volume is full
     };
 
-    explicit NewFile(const std::string& path);
+    NewFile(const std::string& path, std::string_view temporaryPrefix);
     ~NewFile();
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -113,9 +114,9 @@ private:
     std::optional<Failure> m_failure;
 };
 
-// Whether `name` is that of a temporary file NewFile makes; one found in a folder that nothing is
-// writing into is what a killed program left.
-bool IsNewFileTemporary(std::string_view name);
+// Whether `name` is that of a temporary file NewFile makes with `temporaryPrefix`; one found in a
+// folder that nothing is writing into is what a killed program left.
+bool IsNewFileTemporary(std::string_view name, std::string_view temporaryPrefix);
 
 // Makes sure `path` is a directory a playlist can be written into, creating it (and its missing
 // parents) where it does not exist. False when it exists but is not a directory, or cannot be made.

@@ -276,9 +276,9 @@ struct NewFile::Handle
     UniqueFd fd;
 };
 
-NewFile::NewFile(const std::string& path)
+NewFile::NewFile(const std::string& path, std::string_view temporaryPrefix)
     : m_path(path)
-    , m_temporary(directoryOf(path) + "/" + std::string(kNewFilePrefix) + std::string(kNewFileRandomChars, 'X'))
+    , m_temporary(directoryOf(path) + "/" + std::string(temporaryPrefix) + std::string(kNewFileRandomChars, 'X'))
 {
     m_handle = std::make_unique<Handle>(::mkostemp(m_temporary.data(), O_CLOEXEC));
     if (m_handle->fd.get() < 0) {

@@ -12,9 +12,8 @@ namespace vantoli::platform
 // split, so that the temporary name fits wherever the target's own name does.
 std::string TemporaryNameBeside(std::string_view folder, std::string_view name);
 
-// The temporary name of a NewFile: this prefix and as many letters and digits, short so that it fits
-// in any folder the file's own name does.
-inline constexpr std::string_view kNewFilePrefix = ".vantoli-pick-";
+// The temporary name of a NewFile: its maker's prefix and this many letters and digits, short so
+// that it fits in any folder the file's own name does.
 inline constexpr std::size_t kNewFileRandomChars = 6;
 
 } // namespace vantoli::platform

@@ -274,7 +274,7 @@ struct NewFile::Handle
     }
 };
 
-NewFile::NewFile(const std::string& path)
+NewFile::NewFile(const std::string& path, std::string_view temporaryPrefix)
     : m_path(path)
     , m_handle(std::make_unique<Handle>())
 {
@@ -284,7 +284,7 @@ NewFile::NewFile(const std::string& path)
         : folder + '\\';
     // Another name is drawn while one exists: the random letters are few.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temporary = prefix + std::string(kNewFilePrefix) + randomLetters();
+        m_temporary = prefix + std::string(temporaryPrefix) + randomLetters();
         m_handle->file = CreateFileW(
             wide(m_temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (m_handle->file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
+#include <vector>
 
 namespace vantoli
 {
@@ -24,6 +26,20 @@ TEST(ControlTables, EveryNameStandsOnceAndTheTabOrderHasNoGaps)
     }
     EXPECT_EQ(FindControl(Form1Controls(), "Nope"), nullptr);
     EXPECT_EQ(FindControl(Form1Controls(), "PickEm")->caption, "Pick 'Em");
+}
+
+// The texts made from the defaults the companion shares: the budget's digits and the list name.
+TEST(ControlTables, TheBudgetAndListNamePresetsAreTheDefaults)
+{
+    EXPECT_EQ(FindControl(Form1Controls(), "Combo1")->caption, "32");
+    EXPECT_EQ(FindControl(Form1Controls(), "ListName")->caption, "vantoli");
+    const std::vector<std::string_view> choices(std::begin(kBudgetChoices), std::end(kBudgetChoices));
+    EXPECT_EQ(choices, (std::vector<std::string_view>{"64", "32", "16"}));
+    EXPECT_EQ(kBudgetChoices[kPresetBudgetChoice], "32");
+    EXPECT_EQ(std::string_view(kDecimalText<0>.data()), "0");
+    EXPECT_EQ(std::string_view(kDecimalText<7>.data()), "7");
+    EXPECT_EQ(std::string_view(kDecimalText<1024>.data()), "1024");
+    EXPECT_EQ(std::string_view(kDecimalText<4294967295U>.data()), "4294967295");
 }
 
 TEST(ControlTables, TwipsBecomePixelsAtTheDisplaysDotsPerInch)

@@ -1,6 +1,6 @@
+#include "app/form1_rules.h"
 #include "platform/random_source.h"
 #include "support/temp_tree.h"
-#include "app/form1_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,22 @@ TEST(WalkPump, AStopAtAPassLeavesTheHoldAsItIs)
     EXPECT_EQ(f.rules.PickEm_Click(), std::nullopt);
     EXPECT_EQ(f.frontEnd.events, WalkEvents("R..R", 4));
     EXPECT_FALSE(f.rules.walking());
+}
+
+// The spinner shows "-", "\", "|", "/" in turn from where the last run left it.
+TEST(UpdateStatus, StepsThroughTheFourCaptionsAndCarriesOver)
+{
+    StringList shown;
+    const CaptionSink record = [&shown](std::string_view caption) { shown.emplace_back(caption); };
+    int statusStep = 0;
+    for (int i = 0; i < 5; ++i) {
+        UpdateStatus(statusStep, record);
+    }
+    EXPECT_EQ(shown, (StringList{"-", "\\", "|", "/", "-"}));
+    EXPECT_EQ(statusStep, 1);
+    UpdateStatus(statusStep, record);
+    EXPECT_EQ(shown.back(), "\\");
+    EXPECT_EQ(statusStep, 2);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "companion/copy_file.h"
 #include "companion/folder_lock.h"
 #include "platform/whole_file.h"
 #include "run_pick.h"
@@ -434,7 +435,7 @@ TEST_F(CopyTo, OnExfatWhichRefusesNoReplaceRenamesTwoWritersNeverBothTakeAName)
     std::vector<int> wins(kNames, 0);
     const auto writer = [&](int who) {
         for (std::size_t i = 0; i < kNames; ++i) {
-            platform::NewFile file(m_stick + "/" + std::to_string(i));
+            platform::NewFile file(m_stick + "/" + std::to_string(i), companion::kCopyTemporaryPrefix);
             ASSERT_FALSE(file.failure());
             ASSERT_FALSE(file.write("writer " + std::to_string(who)));
             const std::optional<platform::NewFile::Failure> failure = file.name();

@@ -72,7 +72,7 @@ TEST(DirWalkPosix, ASearchDirectoryWhosePathCannotBeOneLineWalksNothing)
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.pool, StringList{tree.path("m/plain/inside.mp3")});
     EXPECT_EQ(outcome.walked, StringList{tree.path("m/plain")});
-    EXPECT_EQ(outcome.captions.size(), 3U); // each as a directory that cannot be opened
+    EXPECT_EQ(outcome.directories, 3); // each as a directory that cannot be opened
 }
 
 TEST(DirWalkPosix, TheListingPrefixOfARootIsEmpty)

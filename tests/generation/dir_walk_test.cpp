@@ -84,7 +84,7 @@ TEST(DirWalk, ExcludesByExactTextWithTheWholeSubtree)
     {
         StringList exclude;
         StringList expected;
-        std::size_t spinnerSteps;
+        int directories;
     };
     const std::vector<Case> cases = {
         {{tree.path("m/a/old")}, {tree.path("m/a/one.mp3"), tree.path("m/keep.mp3")}, 2},
@@ -99,7 +99,7 @@ TEST(DirWalk, ExcludesByExactTextWithTheWholeSubtree)
         WalkFixture fixture;
         fixture.excludeDirs = c.exclude;
         EXPECT_EQ(fixture.walk({tree.path("m")}), c.expected);
-        EXPECT_EQ(fixture.outcome.captions.size(), c.spinnerSteps);
+        EXPECT_EQ(fixture.outcome.directories, c.directories);
     }
 }
 
@@ -112,16 +112,16 @@ TEST(DirWalk, NestedSearchDirectoriesGiveDuplicates)
         (StringList{tree.path("m/rock/song.mp3"), tree.path("m/rock/song.mp3")}));
 }
 
-TEST(DirWalk, SpinnerTurnsOncePerDirectoryAndCarriesOver)
+// The observer hears of each directory once, a missing one too, in one walk and the next.
+TEST(DirWalk, TellsOfEachDirectoryOnce)
 {
     TempTree tree;
     tree.dir("d/e/f/g");
     WalkFixture fixture;
     fixture.walk({tree.path("d"), tree.path("missing")});
-    EXPECT_EQ(fixture.outcome.captions, (std::vector<std::string>{"-", "\\", "|", "/", "-"}));
-    EXPECT_EQ(fixture.outcome.statusStep, 1);
+    EXPECT_EQ(fixture.outcome.directories, 5);
     fixture.walk({tree.path("d/e/f/g")});
-    EXPECT_EQ(fixture.outcome.captions.back(), "\\");
+    EXPECT_EQ(fixture.outcome.directories, 6);
 }
 
 TEST(DirWalk, EntriesOfADirectoryGivenWithATrailingSeparatorHaveSingleSeparators)
@@ -161,10 +161,10 @@ TEST(DirWalk, ADirectoryThatCannotBeOpenedIsSkippedWithItsSubtreeOnly)
         EXPECT_TRUE(outcome.completed);
         if (refused == tree.path("m")) {
             EXPECT_EQ(outcome.pool, StringList{});
-            EXPECT_EQ(outcome.captions.size(), 1U); // the search directory's one spinner step
+            EXPECT_EQ(outcome.directories, 1); // the search directory alone
         } else {
             EXPECT_EQ(outcome.pool, (StringList{tree.path("m/a/one.mp3"), tree.path("m/top.mp3")}));
-            EXPECT_EQ(outcome.captions.size(), 3U);
+            EXPECT_EQ(outcome.directories, 3);
         }
     }
 }
@@ -190,11 +190,11 @@ TEST(DirWalk, AnEmptyEntryWalksNothingWhileTheRootStillWalks)
     testing::WalkInto(outcome, {""}, {}, lister);
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(lister.asked, StringList{});
-    EXPECT_EQ(outcome.captions.size(), 1U); // as a directory that cannot be opened
+    EXPECT_EQ(outcome.directories, 1); // as a directory that cannot be opened
     testing::WalkInto(outcome, {std::string(1, platform::kPathSeparator)}, {}, lister);
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(lister.asked, StringList{""});
-    EXPECT_EQ(outcome.captions.size(), 2U);
+    EXPECT_EQ(outcome.directories, 2);
 }
 
 TEST(DirWalk, StopsWhenThePumpSaysSo)

@@ -79,7 +79,7 @@ TEST_F(DriveX, EntriesHaveSingleSeparatorsAtEveryDepthAndAtTheDriveRoot)
 
     const testing::WalkOutcome root = walk("X:\\");
     EXPECT_EQ(root.pool, (StringList{"X:\\Music\\Rock\\name.mp3", "X:\\Music\\top.mp3", "X:\\root.mp3"}));
-    EXPECT_EQ(root.captions.size(), 3U);
+    EXPECT_EQ(root.directories, 3);
 }
 
 TEST_F(DriveX, ExcludesByExactTextOnly)
@@ -93,7 +93,7 @@ TEST_F(DriveX, ExcludesByExactTextOnly)
     {
         StringList exclude;
         StringList pool;
-        std::size_t spinnerSteps;
+        int directories;
     } cases[] = {
         {{"X:\\Music\\Old"}, {"X:\\Music\\keep.mp3"}, 2},
         {{"X:\\"}, {}, 0},
@@ -102,7 +102,7 @@ TEST_F(DriveX, ExcludesByExactTextOnly)
     for (const auto& c : cases) {
         const testing::WalkOutcome result = walk("X:\\", c.exclude);
         EXPECT_EQ(result.pool, c.pool) << c.exclude.front();
-        EXPECT_EQ(result.captions.size(), c.spinnerSteps) << c.exclude.front();
+        EXPECT_EQ(result.directories, c.directories) << c.exclude.front();
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(DriveX, LeavesHiddenAndSystemEntriesOut)
     const testing::WalkOutcome result = walk("X:\\m");
     const StringList found = testing::Sorted(result.pool);
     EXPECT_EQ(found, (StringList{"X:\\m\\plain.mp3", "X:\\m\\read only.mp3"}));
-    EXPECT_EQ(result.captions.size(), 1U); // no hidden or system folder is entered
+    EXPECT_EQ(result.directories, 1); // no hidden or system folder is entered
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -153,7 +153,7 @@ TEST_F(DriveX, ListsNamesStartingWithADotAndWalksSuchFolders)
     EXPECT_EQ(found,
         (StringList{"X:\\m\\..two dots.mp3", "X:\\m\\._plain.mp3", "X:\\m\\.intro.mp3", "X:\\m\\.old\\.deeper\\.mp3",
             "X:\\m\\.old\\inside.mp3"}));
-    EXPECT_EQ(result.captions.size(), 3U); // m, .old and .deeper: never "." or ".." again
+    EXPECT_EQ(result.directories, 3); // m, .old and .deeper: never "." or ".." again
 }
 
 TEST_F(DriveX, TellsADirectoryReachedByTwoPathsByItsVolumeAndIndex)
@@ -191,12 +191,12 @@ TEST_F(DriveX, TheEmptyPrefixListsTheRootOfTheCurrentDrive)
     EXPECT_EQ(listing.name(listing.files[0]), "root.mp3");
 }
 
-TEST_F(DriveX, AFolderOrDriveThatIsNotThereStepsTheSpinnerOnceAndGivesNothing)
+TEST_F(DriveX, AFolderOrDriveThatIsNotThereCountsOnceAndGivesNothing)
 {
     for (const char* missing : {"X:\\Nowhere", "Q:\\", "Q:\\Music"}) {
         const testing::WalkOutcome result = walk(missing);
         EXPECT_EQ(result.pool, StringList{}) << missing;
-        EXPECT_EQ(result.captions.size(), 1U) << missing;
+        EXPECT_EQ(result.directories, 1) << missing;
     }
 }
 

@@ -1,10 +1,10 @@
 // Trees that a walk must survive: links in cycles, fan-outs and to nowhere, special files named like
 // music, directories it may not read, and a tree that changes while the walk lets window events run.
 // Each holds for a walk that lists on its own thread and for one that reads listings ahead on workers.
-#include "support/random_pick_run.h"
 #include "generation/dir_walk.h"
 #include "generation/walk_lister.h"
 #include "support/child_process.h"
+#include "support/random_pick_run.h"
 #include "support/string_lists.h"
 #include "support/temp_tree.h"
 
@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(ListingThreads, HostileTree, ::testing::Values(1U, 2U, 
 // A pick of everything under `top` in a child, which a hang or a crash cannot take the test program
 // down with; `check` adds to the failures what the outcome gets wrong. The child's report comes back.
 std::string pickInChild(const std::string& top, unsigned threads,
-    const std::function<void(const testing::RandomPickOutcome&, std::string& failures)>& check, std::chrono::seconds limit)
+    const std::function<void(const testing::RandomPickOutcome&, std::string& failures)>& check,
+    std::chrono::seconds limit)
 {
     return RunInChild(
         [&] {
@@ -188,8 +189,8 @@ TEST_P(HostileTree, ALinkFanOutIsWalkedOnceThroughAndEndsInTime)
             Check(failures, outcome.playlist.size() == kDepth && names.size() == kDepth,
                 "the playlist does not hold each directory's file exactly once");
             // m, each directory under it, and each link met once: a step each, the links not followed further.
-            Check(failures, outcome.spinnerSteps == 1 + kDepth + 2 * (kDepth - 1),
-                "the spinner did not step once for each directory and link reached");
+            Check(failures, outcome.directories == 1 + kDepth + 2 * (kDepth - 1),
+                "the walk did not count each directory and link reached once");
         },
         std::chrono::seconds(60));
     EXPECT_EQ(report, "");
@@ -233,7 +234,7 @@ TEST_P(HostileTree, ADirectoryThatCannotBeReadIsSkippedWithItsSubtreeAndItsSibli
             "the playlist is not exactly the readable files");
         Check(failures, outcome.total == 7, "the total is not 3 + 4 bytes");
         // m, its four subdirectories, and the closed search directory: one step each, opened or not.
-        Check(failures, outcome.spinnerSteps == 6, "the spinner did not step once for each directory entered");
+        Check(failures, outcome.directories == 6, "the walk did not count each directory entered once");
         return failures;
     });
     EXPECT_EQ(report, "");

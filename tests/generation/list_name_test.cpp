@@ -38,7 +38,6 @@ TEST(ListName, RefusesExtensionsPathPartsAndControlCharactersAndResetsEmptyNames
     for (const auto& c : cases) {
         EXPECT_EQ(CheckListName(c.name), c.verdict) << '"' << c.name << '"';
     }
-    EXPECT_STREQ(kInvalidListNamePrompt, "Invalid ListName\r\ndo not include path or extension");
 }
 
 } // namespace

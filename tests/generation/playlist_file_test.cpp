@@ -27,6 +27,18 @@ TEST(PlaylistFile, WritesOneLinePerEntryWithCrLfAndNothingElse)
         "/music/a b.mp3\r\n" + latin1 + "\r\n/music/c.mp3\r\n"); // the Desktop folder was created
 }
 
+// A line of the companion's m3u is the window's line with its own line end.
+TEST(PlaylistFile, ALineIsTheEntrysBytesAndTheLineEndAsked)
+{
+    std::string text = "#";
+    EXPECT_TRUE(AppendPlaylistLine(text, "/music/caf\xe9.mp3"));
+    EXPECT_TRUE(AppendPlaylistLine(text, "/music/b.mp3", "\n"));
+    EXPECT_TRUE(AppendPlaylistLine(text, "", "\n"));
+    EXPECT_EQ(text, "#/music/caf\xe9.mp3\r\n/music/b.mp3\n\n");
+    EXPECT_EQ(PlaylistText({"/a.mp3", "/b.mp3"}), "/a.mp3\r\n/b.mp3\r\n");
+    EXPECT_EQ(PlaylistText({}), "");
+}
+
 TEST(PlaylistFile, ReplacesAnExistingFileAndWritesAnEmptyPlaylistAsZeroBytes)
 {
     TempTree tree;

@@ -67,6 +67,16 @@ TEST_F(DesktopPlaylist, LeavesOutAnEntryTheCodePageCannotHold)
     EXPECT_EQ(ReadBytes(m_playlist), "D:\\full.mp3\r\n");
 }
 
+TEST(PlaylistLine, IsTheCodePagesBytesOrNothing)
+{
+    std::string text = "#";
+    EXPECT_TRUE(AppendPlaylistLine(text, "D:\\Musik\\Caf\xc3\xa9.mp3", "\n"));
+    EXPECT_FALSE(AppendPlaylistLine(text,
+        "D:\\\xc5\x81\xc3\xb3"
+        "d\xc5\xba.mp3"));
+    EXPECT_EQ(text, "#D:\\Musik\\Caf\xe9.mp3\n");
+}
+
 TEST_F(DesktopPlaylist, ReplacesTheFileWholeAndWritesAnEmptyPlaylistAsZeroBytes)
 {
     ASSERT_TRUE(WritePlayList({"D:\\a.mp3", "D:\\b.mp3"}, m_name));

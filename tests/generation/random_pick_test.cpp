@@ -33,16 +33,67 @@ TEST(RandomPick, ARelativeSetEntryGivesFullPathsAndItsRelativeExcludeStillHolds)
     const ScopedWorkingDirectory inTree(tree.root());
     const std::string sep(1, platform::kPathSeparator);
     PickRun run = NewPickRun({"Music"}, {"Music" + sep + "Skip"});
-    int statusStep = 0;
     PickHooks hooks;
-    hooks.setCaption = [](std::string_view) {};
-    hooks.budgetText = [] { return std::string("32"); };
+    hooks.budgetMegabytes = [] { return std::optional<double>(32); };
     hooks.sizeOf = [](const std::string&) { return std::optional<std::uint64_t>(10); };
     platform::SeededRandom random(7);
     platform::SystemDirLister lister;
-    SpinnerObserver spinner(statusStep, hooks.setCaption, [] { return true; });
-    ASSERT_TRUE(RandomPick(run, spinner, hooks, random, lister));
+    WalkCallbacks observer([] {}, [] { return true; });
+    ASSERT_TRUE(RandomPick(run, observer, hooks, random, lister));
     EXPECT_EQ(run.playlist, StringList{tree.path("Music/a.mp3")});
+}
+
+// The walk runs to its end before the hooks hear of it; the budget is asked once, after that, and
+// the fill sizes files only then.
+TEST(RandomPick, TellsTheWalkIsOverThenAsksTheBudgetOnceThenFills)
+{
+    TempTree tree;
+    tree.file("m/a/one.mp3", 10);
+    tree.file("m/two.mp3", 10);
+    PickRun run = NewPickRun({tree.path("m")}, {});
+    StringList events;
+    PickHooks hooks;
+    hooks.walkOver = [&events] { events.emplace_back("walk over"); };
+    hooks.budgetMegabytes = [&events] {
+        events.emplace_back("budget");
+        return std::optional<double>(1);
+    };
+    hooks.sizeOf = [&events](const std::string&) {
+        events.emplace_back("size");
+        return std::optional<std::uint64_t>(10);
+    };
+    platform::SeededRandom random(7);
+    platform::SystemDirLister lister;
+    WalkCallbacks observer([&events] { events.emplace_back("directory"); },
+        [&events] {
+            events.emplace_back("pump");
+            return true;
+        });
+    ASSERT_TRUE(RandomPick(run, observer, hooks, random, lister));
+    EXPECT_EQ(events, (StringList{"directory", "pump", "directory", "walk over", "budget", "size", "size"}));
+    EXPECT_EQ(run.total, 20U);
+}
+
+// A walk the observer stops is no run: neither hook is called and nothing is drawn.
+TEST(RandomPick, AStoppedWalkAsksNoBudget)
+{
+    TempTree tree;
+    tree.file("m/a/one.mp3", 10);
+    PickRun run = NewPickRun({tree.path("m")}, {});
+    int calls = 0;
+    PickHooks hooks;
+    hooks.walkOver = [&calls] { ++calls; };
+    hooks.budgetMegabytes = [&calls] {
+        ++calls;
+        return std::optional<double>(1);
+    };
+    hooks.sizeOf = [](const std::string&) { return std::optional<std::uint64_t>(10); };
+    platform::SeededRandom random(7);
+    platform::SystemDirLister lister;
+    WalkCallbacks observer([] {}, [] { return false; });
+    EXPECT_FALSE(RandomPick(run, observer, hooks, random, lister));
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(run.playlist.empty());
 }
 
 } // namespace

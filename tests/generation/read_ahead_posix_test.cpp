@@ -61,7 +61,7 @@ TEST(ReadAheadPosix, LinksGiveTheSingleThreadPoolAndTheReadingAheadEnds)
             outcome = WalkWith({tree.path("m")}, {}, lister);
         }
         EXPECT_EQ(outcome.pool, expected.pool);
-        EXPECT_EQ(outcome.captions, expected.captions);
+        EXPECT_EQ(outcome.directories, expected.directories);
         // Nothing below a directory that is its own ancestor; at most the subtree the walk passed over.
         for (const std::string& listed : log.listed()) {
             EXPECT_FALSE(platform::IsOrLiesBelow(listed, tree.path("m/a/loop")) && listed != tree.path("m/a/loop"))

@@ -78,7 +78,7 @@ TEST(ReadAhead, GivesTheSingleThreadPoolEntryForEntry)
                 ReadAheadLister lister(c.excludeDirs, workers, log.factory(), maxAhead);
                 const WalkOutcome outcome = WalkWith(c.searchDirs, c.excludeDirs, lister);
                 EXPECT_EQ(outcome.pool, expected.pool);
-                EXPECT_EQ(outcome.captions, expected.captions);
+                EXPECT_EQ(outcome.directories, expected.directories);
                 EXPECT_EQ(outcome.pumps, expected.pumps);
             }
         }
@@ -104,7 +104,7 @@ TEST(ReadAhead, NeverListsBelowAnExcludedDirectoryAndListsEachDirectoryOnce)
             }
         }
         // Without links nothing is passed over, so nothing is listed for nothing.
-        EXPECT_EQ(listed.size(), outcome.captions.size());
+        EXPECT_EQ(listed.size(), static_cast<std::size_t>(outcome.directories));
         EXPECT_EQ(Sorted(listed), Sorted(outcome.walked));
     }
 }
@@ -164,7 +164,7 @@ TEST(ReadAhead, ADirectoryThatCannotBeListedEndsOnlyItsOwnSubtree)
         ReadAheadLister lister({}, 7, log.factory());
         const WalkOutcome outcome = WalkWith({tree.path("lib")}, {}, lister);
         EXPECT_EQ(outcome.pool, expected.pool);
-        EXPECT_EQ(outcome.captions, expected.captions);
+        EXPECT_EQ(outcome.directories, expected.directories);
     }
 }
 

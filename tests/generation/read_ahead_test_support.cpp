@@ -113,10 +113,11 @@ std::string DifferencesFromSingleThread(const WalkCase& walkCase)
             }
             std::string differences;
             describe(differences, "pools", expected.pool, outcome.pool);
-            describe(differences, "captions", expected.captions, outcome.captions);
-            if (expected.pumps != outcome.pumps || expected.completed != outcome.completed) {
-                differences += "pumps " + std::to_string(expected.pumps) + " against " + std::to_string(outcome.pumps)
-                    + ", completed " + std::to_string(expected.completed) + " against "
+            if (expected.directories != outcome.directories || expected.pumps != outcome.pumps
+                || expected.completed != outcome.completed) {
+                differences += "directories " + std::to_string(expected.directories) + " against "
+                    + std::to_string(outcome.directories) + ", pumps " + std::to_string(expected.pumps) + " against "
+                    + std::to_string(outcome.pumps) + ", completed " + std::to_string(expected.completed) + " against "
                     + std::to_string(outcome.completed) + "; ";
             }
             if (!differences.empty()) {

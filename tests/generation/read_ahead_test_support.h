@@ -41,7 +41,7 @@ private:
 
 // Walks the case on one thread, then with the read-ahead lister on 2, 3 and 8 threads, each with room
 // for many listings ahead and for one, and describes where they differ: the pool entry for entry, the
-// spinner's captions, the pump's passes, whether the walk completed. Empty when they agree.
+// directories entered, the pump's passes, whether the walk completed. Empty when they agree.
 std::string DifferencesFromSingleThread(const WalkCase& walkCase);
 
 } // namespace vantoli

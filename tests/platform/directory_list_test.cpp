@@ -42,7 +42,7 @@ TEST(AncestorChain, RunsFromTheRootDownToTheDirectory)
     }
 }
 
-TEST(DirectoryList, ListsAncestorsAndSubdirectoriesByName)
+TEST(SubdirectoriesByName, ListsFullPathsByNameWithoutHiddenOnesOrFiles)
 {
     TempTree tree;
     tree.dir("m/rock");
@@ -56,50 +56,60 @@ TEST(DirectoryList, ListsAncestorsAndSubdirectoriesByName)
     tree.file("m/song.mp3");
     tree.file("m/Ambient.mp3");
     SystemDirLister lister;
-    DirectoryList dirs(lister);
-    ASSERT_TRUE(dirs.open(tree.path("m") + kPathSeparator));
-    EXPECT_EQ(dirs.path(), tree.path("m"));
-    EXPECT_EQ(dirs.ancestors(), AncestorChain(tree.path("m")));
-    EXPECT_EQ(dirs.subdirs(), (StringList{tree.path("m/Blues"), tree.path("m/jazz"), tree.path("m/rock")}));
-
-    const int ancestors = static_cast<int>(dirs.ancestors().size());
-    EXPECT_EQ(dirs.entry(-1), tree.path("m"));
-    for (int k = 1; k <= ancestors; ++k) {
-        EXPECT_EQ(dirs.entry(-k), dirs.ancestors()[static_cast<std::size_t>(ancestors - k)]);
+    DirListing listing;
+    for (const std::string& dir : {tree.path("m"), tree.path("m") + kPathSeparator}) {
+        EXPECT_EQ(SubdirectoriesByName(lister, dir, listing),
+            (StringList{tree.path("m/Blues"), tree.path("m/jazz"), tree.path("m/rock")}))
+            << dir;
     }
-    EXPECT_EQ(dirs.entry(-ancestors - 1), "");
-    EXPECT_EQ(dirs.entry(0), tree.path("m/Blues"));
-    EXPECT_EQ(dirs.entry(2), tree.path("m/rock"));
-    EXPECT_EQ(dirs.entry(3), "");
+    EXPECT_EQ(SubdirectoriesByName(lister, tree.path("m/jazz/bebop"), listing), StringList{});
 }
 
-TEST(DirectoryList, ADirectoryThatCannotBeOpenedChangesNothing)
+// By the bytes with ASCII letters folded ("_" before the letters); names equal but for case keep a
+// fixed order, and a name that another begins with comes first.
+TEST(SubdirectoriesByName, OrdersByNameWithoutRegardToCase)
+{
+    TempTree tree;
+    for (const char* name : {"b", "Ab", "a", "aB", "abc", "_x", "Z"}) {
+        tree.dir(std::string("m/") + name);
+    }
+    SystemDirLister lister;
+    DirListing listing;
+    const std::optional<StringList> subdirs = SubdirectoriesByName(lister, tree.path("m"), listing);
+    ASSERT_TRUE(subdirs);
+    StringList names;
+    for (const std::string& subdir : *subdirs) {
+        names.emplace_back(BaseName(subdir));
+    }
+#ifdef _WIN32
+    // "Ab" and "aB" are one name to Windows: the second is never made.
+    EXPECT_EQ(names, (StringList{"_x", "a", "Ab", "abc", "b", "Z"}));
+#else
+    EXPECT_EQ(names, (StringList{"_x", "a", "Ab", "aB", "abc", "b", "Z"}));
+#endif
+}
+
+TEST(SubdirectoriesByName, ADirectoryThatCannotBeListedGivesNothing)
 {
     TempTree tree;
     tree.dir("m/rock");
     tree.file("m/song.mp3");
     SystemDirLister lister;
-    DirectoryList dirs(lister);
-    EXPECT_TRUE(dirs.path().empty());
-    EXPECT_FALSE(dirs.open(tree.path("gone")));
-    EXPECT_TRUE(dirs.path().empty());
-    ASSERT_TRUE(dirs.open(tree.path("m")));
+    DirListing listing;
     for (const char* bad : {"gone", "m/song.mp3", "m/rock/deeper"}) {
-        EXPECT_FALSE(dirs.open(tree.path(bad))) << bad;
-        EXPECT_EQ(dirs.path(), tree.path("m"));
-        EXPECT_EQ(dirs.subdirs(), StringList{tree.path("m/rock")});
+        EXPECT_EQ(SubdirectoriesByName(lister, tree.path(bad), listing), std::nullopt) << bad;
     }
 }
 
-TEST(DirectoryList, OpensTheRoot)
+TEST(SubdirectoriesByName, ListsTheRoot)
 {
     SystemDirLister lister;
-    DirectoryList dirs(lister);
+    DirListing listing;
     const std::string root = AncestorChain(TempTree().root()).front();
-    ASSERT_TRUE(dirs.open(root));
-    EXPECT_EQ(dirs.ancestors(), StringList{root});
-    ASSERT_FALSE(dirs.subdirs().empty());
-    for (const std::string& subdir : dirs.subdirs()) {
+    const std::optional<StringList> subdirs = SubdirectoriesByName(lister, root, listing);
+    ASSERT_TRUE(subdirs);
+    ASSERT_FALSE(subdirs->empty());
+    for (const std::string& subdir : *subdirs) {
         EXPECT_EQ(subdir.rfind(root, 0), 0u) << subdir;
         EXPECT_NE(subdir[root.size()], kPathSeparator) << subdir;
     }

@@ -54,27 +54,31 @@ TEST(WholeFile, AReadSaysWhyItFailed)
     EXPECT_EQ(pieces.error(), std::nullopt);
 }
 
+// Any program's prefix: the platform knows none of its own.
+constexpr std::string_view kTemporaryPrefix = ".maker-";
+
 TEST(WholeFile, ANewFileTakesItsNameOnlyWholeAndNeverOverAnother)
 {
     TempTree tree;
     const std::string folder = tree.dir("stick");
     const std::string target = tree.path("stick/001 - a.mp3");
     {
-        NewFile file(target);
+        NewFile file(target, kTemporaryPrefix);
         ASSERT_FALSE(file.failure());
         EXPECT_FALSE(file.write("ID3"));
         EXPECT_FALSE(file.write(" and more"));
         // Until it is named it lies under a temporary name, and nothing has the target's.
         const std::vector<std::string> during = NamesIn(folder);
         ASSERT_EQ(during.size(), 1U);
-        EXPECT_TRUE(IsNewFileTemporary(during[0])) << during[0];
+        EXPECT_TRUE(IsNewFileTemporary(during[0], kTemporaryPrefix)) << during[0];
+        EXPECT_EQ(during[0].substr(0, 7), ".maker-");
         EXPECT_FALSE(file.name());
     }
     EXPECT_EQ(ReadBytes(target), "ID3 and more");
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"001 - a.mp3"});
 
     {
-        NewFile again(target);
+        NewFile again(target, kTemporaryPrefix);
         ASSERT_FALSE(again.failure());
         EXPECT_FALSE(again.write("other"));
         const std::optional<NewFile::Failure> refused = again.name();
@@ -86,24 +90,35 @@ TEST(WholeFile, ANewFileTakesItsNameOnlyWholeAndNeverOverAnother)
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"001 - a.mp3"}); // no temporary left behind
 
     {
-        NewFile abandoned(tree.path("stick/002 - b.mp3"));
+        NewFile abandoned(tree.path("stick/002 - b.mp3"), kTemporaryPrefix);
         EXPECT_FALSE(abandoned.write("half"));
     }
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"001 - a.mp3"});
 
-    const NewFile nowhere(tree.path("missing/003 - c.mp3"));
+    const NewFile nowhere(tree.path("missing/003 - c.mp3"), kTemporaryPrefix);
     ASSERT_TRUE(nowhere.failure());
     EXPECT_EQ(nowhere.failure()->step, NewFile::Failure::Step::Create);
 }
 
 TEST(WholeFile, TheTemporaryNamesOfNewFiles)
 {
-    EXPECT_TRUE(IsNewFileTemporary(".vantoli-pick-a1B2c3"));
-    EXPECT_FALSE(IsNewFileTemporary(".vantoli-pick-a1B2c"));
-    EXPECT_FALSE(IsNewFileTemporary(".vantoli-pick-a1B2c3d"));
-    EXPECT_FALSE(IsNewFileTemporary(".vantoli-pick-a1B2c."));
-    EXPECT_FALSE(IsNewFileTemporary("vantoli-pick-a1B2c3"));
-    EXPECT_FALSE(IsNewFileTemporary(".vantoli-lock"));
+    const struct
+    {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".maker-a1B2c3", true},
+        {".maker-a1B2c", false},
+        {".maker-a1B2c3d", false},
+        {".maker-a1B2c.", false},
+        {"maker-a1B2c3", false},
+        {".other-a1B2c3", false}, // another program's
+        {".maker-", false},
+        {".vantoli-lock", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsNewFileTemporary(c.name, kTemporaryPrefix), c.temporary) << c.name;
+    }
 }
 
 } // namespace

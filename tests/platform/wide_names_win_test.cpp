@@ -86,11 +86,9 @@ protected:
 TEST_F(OddNames, ThePlaylistNamesEveryListedFileInTheCodePageAndLeavesTheOthersOut)
 {
     CandidatePool pool;
-    int statusStep = 0;
-    SpinnerObserver spinner(
-        statusStep, [](std::string_view) {}, [] { return true; });
+    WalkCallbacks observer([] {}, [] { return true; });
     platform::SystemDirLister lister;
-    DirWalker walker({}, pool, spinner, lister);
+    DirWalker walker({}, pool, observer, lister);
     ASSERT_TRUE(walker.DirWalk(kMp3Pattern, m_lib));
     StringList drawn;
     for (std::size_t i = 0; i < pool.count(); ++i) {
@@ -113,13 +111,13 @@ TEST_F(OddNames, ThePlaylistNamesEveryListedFileInTheCodePageAndLeavesTheOthersO
 TEST_F(OddNames, ASetFileNamesEveryFolderTheBrowserOffersAndOldSetFilesLoad)
 {
     platform::SystemDirLister lister;
-    platform::DirectoryList browser(lister);
-    ASSERT_TRUE(browser.open(m_lib));
+    platform::DirListing browsed;
+    const std::optional<StringList> offered = platform::SubdirectoriesByName(lister, m_lib, browsed);
     const std::string cafe = m_lib + "\\" + kCafe;
-    ASSERT_EQ(browser.subdirs(), (StringList{cafe, m_lib + "\\full"}));
+    ASSERT_EQ(offered, (StringList{cafe, m_lib + "\\full"}));
 
     const std::string setPath = m_tree.path("names.vtl");
-    ASSERT_TRUE(SaveSetFile(setPath, browser.subdirs(), {cafe}));
+    ASSERT_TRUE(SaveSetFile(setPath, *offered, {cafe}));
     const std::string ansiCafe = m_lib + "\\caf\xe9";
     EXPECT_EQ(ReadBytes(setPath), " 2 \r\n" + ansiCafe + "\r\n" + m_lib + "\\full\r\n 1 \r\n" + ansiCafe + "\r\n");
     // Each entry, read by the ANSI call as the program always read it, is the very folder listed.
@@ -128,7 +126,7 @@ TEST_F(OddNames, ASetFileNamesEveryFolderTheBrowserOffersAndOldSetFilesLoad)
     StringList search;
     StringList exclude;
     ASSERT_EQ(LoadSetFile(setPath, search, exclude), SetLoad::Loaded);
-    EXPECT_EQ(search, browser.subdirs());
+    EXPECT_EQ(search, *offered);
     EXPECT_EQ(exclude, StringList{cafe});
 
     // A set file as the 8-bit calls wrote it: its entry opens as the folder it named.

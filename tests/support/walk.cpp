@@ -37,8 +37,7 @@ void WalkInto(WalkOutcome& outcome, const StringList& searchDirs, const StringLi
 {
     CandidatePool pool;
     WalkRecorder recorder(lister, outcome.walked);
-    SpinnerObserver observer(
-        outcome.statusStep, [&outcome](std::string_view caption) { outcome.captions.emplace_back(caption); },
+    WalkCallbacks observer([&outcome] { ++outcome.directories; },
         [&outcome, &pump] {
             ++outcome.pumps;
             return !pump || pump(outcome);

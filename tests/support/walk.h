@@ -12,12 +12,11 @@ namespace vantoli::testing
 {
 
 // What the walks of some search directories gave, and what they asked of their lister. A second walk
-// into the same outcome goes on from it, as a window's next run goes on with its spinner.
+// into the same outcome goes on from it.
 struct WalkOutcome
 {
     StringList pool; // in the walk's order
-    std::vector<std::string> captions;
-    int statusStep = 0;
+    int directories = 0; // entered, or passed over as ones that cannot be opened
     int pumps = 0;
     bool completed = true;
     StringList walked; // the directories the walk asked to list, in its order

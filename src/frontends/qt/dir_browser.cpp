@@ -1,6 +1,6 @@
 #include "frontends/qt/dir_browser.h"
-#include "app/browser_rules.h"
 #include "frontends/qt/fit_width_delegate.h"
+#include "frontends/qt/twips.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -11,10 +11,9 @@ namespace vantoli
 namespace
 {
 
-constexpr int kDepthRole = Qt::UserRole;
-constexpr int kIndentPerLevel = 8;
+constexpr int kIndentRole = Qt::UserRole;
 
-// Shifts each entry right by its depth, so that the ancestors read as a tree.
+// Shifts each entry right by its indentation, so that the ancestors read as a tree.
 class IndentDelegate : public FitWidthDelegate
 {
 public:
@@ -23,15 +22,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem indented(option);
-        indented.rect.setLeft(option.rect.left() + index.data(kDepthRole).toInt() * kIndentPerLevel);
+        indented.rect.setLeft(option.rect.left() + index.data(kIndentRole).toInt());
         FitWidthDelegate::paint(painter, indented, index);
     }
 };
-
-QString shownName(const std::string& dir, bool isRoot)
-{
-    return QFile::decodeName(QByteArray::fromStdString(ShownName(dir, isRoot)));
-}
 
 } // namespace
 
@@ -59,26 +53,20 @@ void DirBrowser::fill()
     clear();
     const QIcon openFolder = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon folder = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const int depth = static_cast<int>(m_dirs.ancestors().size());
-    for (int level = 0; level < depth; ++level) {
+    for (int index = 0; index < static_cast<int>(m_dirs.rowCount()); ++index) {
+        const BrowserRow row = m_dirs.row(index);
         auto* item = new QListWidgetItem(
-            openFolder, shownName(m_dirs.ancestors()[static_cast<std::size_t>(level)], level == 0), this);
-        item->setData(kDepthRole, level);
-    }
-    for (const std::string& subdir : m_dirs.subdirs()) {
-        auto* item = new QListWidgetItem(folder, shownName(subdir, false), this);
-        item->setData(kDepthRole, depth);
+            row.openFolder ? openFolder : folder, QFile::decodeName(QByteArray::fromStdString(row.shown)), this);
+        item->setData(kIndentRole, row.level * twipsToPixels(kBrowserIndentTwips));
     }
     // The chain from the root stays in view, however far down the last listing was scrolled.
     scrollToTop();
-    setCurrentRow(depth - 1);
+    setCurrentRow(m_dirs.openRow());
 }
 
 int DirBrowser::highlightedEntry() const
 {
-    const int ancestors = static_cast<int>(m_dirs.ancestors().size());
-    const int row = currentRow();
-    return row < 0 ? -1 : row - ancestors;
+    return m_dirs.entryOfRow(currentRow());
 }
 
 void DirBrowser::keyPressEvent(QKeyEvent* event)

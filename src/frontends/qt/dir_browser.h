@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/browser_model.h"
 #include "platform/dir_listing.h"
-#include "platform/directory_list.h"
 
 #include <QListWidget>
 
@@ -39,7 +39,7 @@ private:
     void fill();
 
     platform::SystemDirLister m_lister;
-    platform::DirectoryList m_dirs;
+    BrowserModel m_dirs;
 };
 
 } // namespace vantoli

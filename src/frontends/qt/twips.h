@@ -1,14 +1,16 @@
 #pragma once
 
+#include "app/control_tables.h"
+
 #include <QRect>
 
 namespace vantoli
 {
 
-// Window layouts are given in twips: 15 to a pixel at 96 dots per inch, rounded to the nearest pixel.
+// Window layouts are given in twips; Qt's pixels are those of a 96 dpi display, which it scales.
 constexpr int twipsToPixels(int twips)
 {
-    return (2 * twips + 15) / 30;
+    return TwipsToPixels(twips);
 }
 
 constexpr QRect twipsRect(int left, int top, int width, int height)

@@ -115,6 +115,15 @@ std::vector<HWND> CreateControls(HWND parent, std::span<const ControlSpec> table
     return made;
 }
 
+HWND ControlNamed(std::span<const ControlSpec> table, const std::vector<HWND>& controls, std::string_view name)
+{
+    const ControlSpec* entry = FindControl(table, name);
+    if (entry == nullptr || controls.size() != table.size()) {
+        return nullptr;
+    }
+    return controls[static_cast<std::size_t>(entry - table.data())];
+}
+
 void PlaceControl(HWND control, const ControlSpec& entry, std::span<const ControlSpec> table, int dpi, HFONT font)
 {
     int left = TwipsToPixels(entry.place.left, dpi);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace vantoli::win32
@@ -32,6 +33,10 @@ private:
 // `firstId` on in table order; a frame's controls are made as the frame's siblings, since a group box
 // passes no notification on. Placed by PlaceControl.
 std::vector<HWND> CreateControls(HWND parent, std::span<const ControlSpec> table, int firstId);
+
+// The control that CreateControls made into `controls` for the table's entry `name`; null for a name
+// the table does not hold, and before the controls are made.
+HWND ControlNamed(std::span<const ControlSpec> table, const std::vector<HWND>& controls, std::string_view name);
 
 // Puts the control at its table place, scaled to `dpi`, with `font`: a frame's controls at the
 // frame's place plus their own. A combo box keeps its closed height at the table's, with room for its

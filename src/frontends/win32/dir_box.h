@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/browser_model.h"
 #include "owner_draw.h"
 #include "platform/dir_listing.h"
-#include "platform/directory_list.h"
 
 #include <windows.h>
 
@@ -31,7 +31,7 @@ private:
 
     HWND m_box;
     platform::SystemDirLister m_lister;
-    platform::DirectoryList m_dirs;
+    BrowserModel m_dirs;
 };
 
 } // namespace vantoli::win32

@@ -1,11 +1,11 @@
 #include "form1_window.h"
+#include "app/browser_rules.h"
 #include "dialogs.h"
 #include "generation/walk_lister.h"
 #include "platform/browsable_drives.h"
 #include "vantoli_version.h"
 #include "wide_text.h"
 #include "window_class.h"
-#include "app/browser_rules.h"
 
 #include <commctrl.h>
 
@@ -96,12 +96,7 @@ Form1Window::~Form1Window()
 
 HWND Form1Window::control(std::string_view name) const
 {
-    const std::span<const ControlSpec> table = Form1Controls();
-    const ControlSpec* entry = FindControl(table, name);
-    if (entry == nullptr || m_controls.empty()) {
-        return nullptr;
-    }
-    return m_controls[static_cast<std::size_t>(entry - table.data())];
+    return ControlNamed(Form1Controls(), m_controls, name);
 }
 
 void Form1Window::show()

@@ -89,12 +89,7 @@ SplashWindow::~SplashWindow()
 
 HWND SplashWindow::control(std::string_view name) const
 {
-    const std::span<const ControlSpec> table = SplashControls();
-    const ControlSpec* entry = FindControl(table, name);
-    if (entry == nullptr || m_controls.empty()) {
-        return nullptr;
-    }
-    return m_controls[static_cast<std::size_t>(entry - table.data())];
+    return ControlNamed(SplashControls(), m_controls, name);
 }
 
 void SplashWindow::createControls()

@@ -1,13 +1,13 @@
+#include "frontends/expected_places.h"
+#include "frontends/qt/form1.h"
+#include "frontends/qt/message_box.h"
+#include "frontends/qt/string_list_model.h"
 #include "generation/list_name.h"
 #include "sets/set_file.h"
 #include "support/playlist_lines.h"
 #include "support/string_lists.h"
 #include "vantoli_version.h"
 #include "window_fixture.h"
-#include "frontends/qt/form1.h"
-#include "frontends/qt/message_box.h"
-#include "frontends/qt/string_list_model.h"
-#include "frontends/qt/twips.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
@@ -30,13 +30,19 @@
 using vantoli::Form1;
 using vantoli::MessageBox;
 using vantoli::StringList;
-using vantoli::twipsRect;
 using namespace vantoli::testing;
 
 namespace
 {
 
 const QSize kDesignedClientSize(538, 433);
+
+// Qt's pixels are those of a 96 dpi display.
+QRect pixelRect(const vantoli::testing::PixelRect& place)
+{
+    return {static_cast<int>(place.left), static_cast<int>(place.top), static_cast<int>(place.width),
+        static_cast<int>(place.height)};
+}
 
 // The named control that holds the focus widget (the line edit of an editable combo box, the
 // viewport of a list).
@@ -150,38 +156,37 @@ void Form1Test::controlTable_data()
         const char* kind;
         const char* text;
         const char* toolTip;
-        int left, top, width, height;
     } table[] = {
-        {"Drive1", "QComboBox", nullptr, "Change Search Drive", 120, 120, 1572, 288},
-        {"Dir2", "QListWidget", nullptr, "Change Search Directory", 120, 480, 1572, 2664},
-        {"AddDir", "QPushButton", "Add", "Add Directory to Search List", 1920, 960, 972, 372},
-        {"RemoveDir", "QPushButton", "Remove", "Remove Directory from Seach List", 1920, 1440, 972, 372},
-        {"Combo1", "QComboBox", "32", "Playlist Size", 3840, 3600, 732, 288},
-        {"PickEm", "QPushButton", "Pick 'Em", "Generate the Playlist", 5160, 3360, 1092, 612},
-        {"SearchDirList", "QListView", nullptr, "List of Directories to Search", 3000, 840, 4812, 1008},
-        {"List1", "QListView", nullptr, "Current Playlist", 120, 4080, 7692, 1968},
-        {"Label1", "QLabel", nullptr, "", 5880, 120, 1932, 372},
-        {"Label2", "QLabel", "MB", "", 4680, 3600, 372, 252},
-        {"Label3", "QLabel", "Directories to Seach:", "", 3000, 600, 1572, 252},
-        {"P", "QLabel", "Playlist:", "", 120, 3840, 612, 252},
-        {"Label5", "QLabel", "Directories to Exclude", "", 3000, 1920, 1812, 252},
-        {"ExcludeDirList", "QListView", nullptr, "List of Directories to Exclude", 3000, 2160, 4812, 1008},
-        {"AddExcludeDir", "QPushButton", "Add", "Add Exclusion", 1920, 2280, 972, 372},
-        {"RemoveExcludeDir", "QPushButton", "Remove", "Remove Exclusion", 1920, 2760, 972, 372},
-        {"finalSize", "QLineEdit", "0", "", 1080, 6120, 1092, 288},
-        {"Label4", "QLabel", "Total Size:", "", 240, 6120, 972, 252},
-        {"LoadSet", "QPushButton", "Load Set", "", 1920, 120, 1092, 372},
-        {"SaveSet", "QPushButton", "Save Set", "", 3120, 120, 1092, 372},
-        {"ClearSet", "QPushButton", "Clear Set", "", 4320, 120, 1092, 372},
-        {"ListName", "QLineEdit", "vantoli", "", 1080, 3600, 2292, 288},
-        {"Label6", "QLabel", "List Name (.m3u)", "", 1080, 3360, 1932, 252},
-        {"Label7", "QLabel", "List Size", "", 3840, 3360, 732, 252},
+        {"Drive1", "QComboBox", nullptr, "Change Search Drive"},
+        {"Dir2", "QListWidget", nullptr, "Change Search Directory"},
+        {"AddDir", "QPushButton", "Add", "Add Directory to Search List"},
+        {"RemoveDir", "QPushButton", "Remove", "Remove Directory from Seach List"},
+        {"Combo1", "QComboBox", "32", "Playlist Size"},
+        {"PickEm", "QPushButton", "Pick 'Em", "Generate the Playlist"},
+        {"SearchDirList", "QListView", nullptr, "List of Directories to Search"},
+        {"List1", "QListView", nullptr, "Current Playlist"},
+        {"Label1", "QLabel", nullptr, ""},
+        {"Label2", "QLabel", "MB", ""},
+        {"Label3", "QLabel", "Directories to Seach:", ""},
+        {"P", "QLabel", "Playlist:", ""},
+        {"Label5", "QLabel", "Directories to Exclude", ""},
+        {"ExcludeDirList", "QListView", nullptr, "List of Directories to Exclude"},
+        {"AddExcludeDir", "QPushButton", "Add", "Add Exclusion"},
+        {"RemoveExcludeDir", "QPushButton", "Remove", "Remove Exclusion"},
+        {"finalSize", "QLineEdit", "0", ""},
+        {"Label4", "QLabel", "Total Size:", ""},
+        {"LoadSet", "QPushButton", "Load Set", ""},
+        {"SaveSet", "QPushButton", "Save Set", ""},
+        {"ClearSet", "QPushButton", "Clear Set", ""},
+        {"ListName", "QLineEdit", "vantoli", ""},
+        {"Label6", "QLabel", "List Name (.m3u)", ""},
+        {"Label7", "QLabel", "List Size", ""},
     };
     for (const auto& row : table) {
         QTest::newRow(row.name) << QString::fromLatin1(row.kind)
                                 << (row.text ? QString::fromLatin1(row.text) : QString())
                                 << QString::fromLatin1(row.toolTip)
-                                << twipsRect(row.left, row.top, row.width, row.height);
+                                << pixelRect(PlaceNamed(kForm1Places, row.name).at96);
     }
 }
 

@@ -11,7 +11,9 @@ namespace vantoli::win32::testing
 namespace
 {
 
-template <typename Window> void checkControls(const Window& window, std::span<const ExpectedControl> table, int dpi)
+template <typename Window>
+void checkControls(
+    const Window& window, std::span<const ExpectedControl> table, std::span<const ExpectedPlace> places, int dpi)
 {
     for (const ExpectedControl& expected : table) {
         SCOPED_TRACE(std::string(expected.name));
@@ -22,7 +24,8 @@ template <typename Window> void checkControls(const Window& window, std::span<co
             EXPECT_EQ(Text(control), expected.text);
         }
         const PixelRect place = PlaceOf(control);
-        const PixelRect& wanted = dpi == 144 ? expected.at144 : expected.at96;
+        const ExpectedPlace& expectedPlace = vantoli::testing::PlaceNamed(places, expected.name);
+        const PixelRect& wanted = dpi == 144 ? expectedPlace.at144 : expectedPlace.at96;
         if (expected.sizedToText) {
             EXPECT_EQ(place.left, wanted.left);
             EXPECT_EQ(place.top, wanted.top);
@@ -51,7 +54,7 @@ void checkFont(HWND control, const ExpectedFont& expected, int dpi)
 
 void CheckForm1Controls(const Form1Window& window, int dpi)
 {
-    checkControls(window, kForm1Expected, dpi);
+    checkControls(window, kForm1Expected, vantoli::testing::kForm1Places, dpi);
     for (const ExpectedControl& expected : kForm1Expected) {
         SCOPED_TRACE(std::string(expected.name));
         checkFont(window.control(expected.name), kControlFontExpected, dpi);
@@ -70,7 +73,7 @@ void CheckForm1Layout(const Form1Window& window, int dpi)
 
 void CheckSplashLayout(const SplashWindow& splash, int dpi)
 {
-    checkControls(splash, kSplashExpected, dpi);
+    checkControls(splash, kSplashExpected, vantoli::testing::kSplashPlaces, dpi);
     for (const ExpectedFont& expected : kSplashFontsExpected) {
         SCOPED_TRACE(std::string(expected.control));
         checkFont(splash.control(expected.control), expected, dpi);

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,11 +96,5 @@ private:
     std::string m_oldDirectory;
     std::string m_listName;
 };
-
-// Shown by the test framework when a comparison fails.
-inline std::ostream& operator<<(std::ostream& out, const PixelRect& rect)
-{
-    return out << "{" << rect.left << ", " << rect.top << ", " << rect.width << ", " << rect.height << "}";
-}
 
 } // namespace vantoli::win32::testing
