@@ -211,22 +211,18 @@ def generate_action(rng, model):
         return [f"browse\t{rng.choice(DIRS)}"]
     if kind in ("add", "exclude"):
         return ["click\tAddDir" if kind == "add" else "click\tAddExcludeDir"]
-    if kind == "select":
+    if kind in ("select", "select, add, remove"):
         lists = [(name, rows) for name, rows in (("SearchDirList", model.search), ("ExcludeDirList", model.exclude))
                  if rows]
         if not lists:
             return generate_action(rng, model)
         name, rows = rng.choice(lists)
-        return [f"select\t{name}\t{rng.randrange(len(rows))}"]
-    if kind == "select, add, remove":
+        select = f"select\t{name}\t{rng.randrange(len(rows))}"
+        if kind == "select":
+            return [select]
         # The row selected before an Add to its list is the one that Remove takes out.
-        lists = [(name, rows) for name, rows in (("SearchDirList", model.search), ("ExcludeDirList", model.exclude))
-                 if rows]
-        if not lists:
-            return generate_action(rng, model)
-        name, rows = rng.choice(lists)
         add, remove = ("AddDir", "RemoveDir") if name == "SearchDirList" else ("AddExcludeDir", "RemoveExcludeDir")
-        return [f"select\t{name}\t{rng.randrange(len(rows))}", f"click\t{add}", f"click\t{remove}"]
+        return [select, f"click\t{add}", f"click\t{remove}"]
     if kind == "remove":
         return [f"click\t{rng.choice(['RemoveDir', 'RemoveExcludeDir'])}"]
     if kind == "clear":
