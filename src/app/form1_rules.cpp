@@ -19,18 +19,11 @@ namespace
 
 constexpr char kSessionFile[] = "session.vtl";
 
-void addEntry(StringList& list, const std::string& dir)
+void addEntry(ListBoxModel& list, const std::string& dir)
 {
     // A set file holds one entry a line.
     if (!dir.empty() && platform::FitsOnOneLine(dir)) {
-        list.push_back(dir);
-    }
-}
-
-void removeRow(StringList& list, int row)
-{
-    if (row >= 0 && static_cast<std::size_t>(row) < list.size()) {
-        list.erase(list.begin() + row);
+        list.add(dir);
     }
 }
 
@@ -57,53 +50,74 @@ Form1Rules::Form1Rules(FrontEnd& frontEnd, std::string sessionPath)
 
 void Form1Rules::showSet()
 {
-    m_frontEnd.showDirectorySet(m_set);
+    m_frontEnd.showDirectoryLists(m_searchDirList, m_excludeDirList);
+}
+
+// A set read from a file fills both lists anew, with no row selected, as clearing a list box does.
+void Form1Rules::setLists(StringList searchDirs, StringList excludeDirs)
+{
+    m_searchDirList.assign(std::move(searchDirs));
+    m_excludeDirList.assign(std::move(excludeDirs));
+    showSet();
 }
 
 void Form1Rules::Form_Load()
 {
-    LoadSetFile(m_sessionPath, m_set.searchDirs, m_set.excludeDirs);
-    showSet();
+    StringList searchDirs;
+    StringList excludeDirs;
+    LoadSetFile(m_sessionPath, searchDirs, excludeDirs);
+    setLists(std::move(searchDirs), std::move(excludeDirs));
 }
 
 void Form1Rules::Form_Unload()
 {
-    SaveSetFile(m_sessionPath, m_set.searchDirs, m_set.excludeDirs);
+    SaveSetFile(m_sessionPath, m_searchDirList.items(), m_excludeDirList.items());
     m_closing = true; // a walk under way ends at its next pass of the event pump
 }
 
 void Form1Rules::SessionEnding()
 {
-    SaveSetFile(m_sessionPath, m_set.searchDirs, m_set.excludeDirs);
+    SaveSetFile(m_sessionPath, m_searchDirList.items(), m_excludeDirList.items());
+}
+
+void Form1Rules::selectSearchDir(int row)
+{
+    m_searchDirList.select(row);
+}
+
+void Form1Rules::selectExcludeDir(int row)
+{
+    m_excludeDirList.select(row);
 }
 
 void Form1Rules::AddDir_Click(const std::string& highlighted)
 {
-    addEntry(m_set.searchDirs, highlighted);
+    addEntry(m_searchDirList, highlighted);
     showSet();
 }
 
 void Form1Rules::AddExcludeDir_Click(const std::string& highlighted)
 {
-    addEntry(m_set.excludeDirs, highlighted);
+    addEntry(m_excludeDirList, highlighted);
     showSet();
 }
 
-void Form1Rules::RemoveDir_Click(int selectedRow)
+void Form1Rules::RemoveDir_Click()
 {
-    removeRow(m_set.searchDirs, selectedRow);
+    m_searchDirList.removeSelected();
     showSet();
 }
 
-void Form1Rules::RemoveExcludeDir_Click(int selectedRow)
+void Form1Rules::RemoveExcludeDir_Click()
 {
-    removeRow(m_set.excludeDirs, selectedRow);
+    m_excludeDirList.removeSelected();
     showSet();
 }
 
 void Form1Rules::ClearSet_Click()
 {
-    m_set = {};
+    m_searchDirList.clear();
+    m_excludeDirList.clear();
     showSet();
 }
 
@@ -123,10 +137,10 @@ void Form1Rules::LoadSet_Click()
         return;
     }
     // A file that is not there leaves the lists as they were; one that opens empties them first.
-    DirectorySet loaded = m_set;
-    if (LoadSetFile(*path, loaded.searchDirs, loaded.excludeDirs) != SetLoad::Missing) {
-        m_set = std::move(loaded);
-        showSet();
+    StringList searchDirs = m_searchDirList.items();
+    StringList excludeDirs = m_excludeDirList.items();
+    if (LoadSetFile(*path, searchDirs, excludeDirs) != SetLoad::Missing) {
+        setLists(std::move(searchDirs), std::move(excludeDirs));
     }
 }
 
@@ -136,7 +150,7 @@ void Form1Rules::SaveSet_Click()
     if (!path) {
         return;
     }
-    SaveSetFile(*path, m_set.searchDirs, m_set.excludeDirs);
+    SaveSetFile(*path, m_searchDirList.items(), m_excludeDirList.items());
 }
 
 std::optional<std::string> Form1Rules::PickEm_Click()
@@ -151,7 +165,7 @@ std::optional<std::string> Form1Rules::PickEm_Click()
 
 std::optional<std::string> Form1Rules::RandomPick()
 {
-    PickRun run = NewPickRun(m_set.searchDirs, m_set.excludeDirs);
+    PickRun run = NewPickRun(m_searchDirList.items(), m_excludeDirList.items());
     PickHooks hooks;
     hooks.walkOver = [this] { m_frontEnd.showPickEmCaption(kPickEmCaption); };
     hooks.budgetMegabytes = [this] { return ParseBudgetText(m_frontEnd.budgetText()); };

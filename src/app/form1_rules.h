@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/front_end.h"
+#include "app/list_box_model.h"
+#include "app/walk_pump.h"
 #include "generation/random_pick.h"
 #include "platform/dir_listing.h"
 #include "platform/random_source.h"
 #include "sets/directory_set.h"
-#include "app/front_end.h"
-#include "app/walk_pump.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +31,9 @@ public:
         ListerFactory makeLister, PumpClock clock = std::chrono::steady_clock::now);
     Form1Rules(FrontEnd& frontEnd, std::string sessionPath);
 
-    const DirectorySet& directorySet() const { return m_set; }
+    DirectorySet directorySet() const { return {m_searchDirList.items(), m_excludeDirList.items()}; }
+    const ListBoxModel& searchDirList() const { return m_searchDirList; }
+    const ListBoxModel& excludeDirList() const { return m_excludeDirList; }
     const StringList& playlist() const { return m_playlist; }
     bool walking() const { return m_walking; }
     const std::string& sessionPath() const { return m_sessionPath; }
@@ -41,12 +44,17 @@ public:
     void Form_Unload();
     void SessionEnding();
 
+    // The row the user selected in SearchDirList or ExcludeDirList, as its list box reports it (-1:
+    // none). The front end shows the rows and the selection the rules hand it.
+    void selectSearchDir(int row);
+    void selectExcludeDir(int row);
+
     // Set editing. An entry is added when it is a directory path that fits on one line; Remove takes
-    // out the selected row (-1: none).
+    // out the selected row, if any.
     void AddDir_Click(const std::string& highlighted);
     void AddExcludeDir_Click(const std::string& highlighted);
-    void RemoveDir_Click(int selectedRow);
-    void RemoveExcludeDir_Click(int selectedRow);
+    void RemoveDir_Click();
+    void RemoveExcludeDir_Click();
     void ClearSet_Click();
     void LoadSet_Click();
     void SaveSet_Click();
@@ -61,6 +69,7 @@ public:
 
 private:
     void showSet();
+    void setLists(StringList searchDirs, StringList excludeDirs);
     // Load Set's or Save Set's dialog, offering the file chosen last; the file chosen now, kept for
     // the next one, or nothing on Cancel.
     std::optional<std::string> askForSetFile(SetFileDialog::Kind kind);
@@ -72,7 +81,8 @@ private:
     ListerFactory m_makeLister;
     PumpClock m_clock;
 
-    DirectorySet m_set;
+    ListBoxModel m_searchDirList;
+    ListBoxModel m_excludeDirList;
     StringList m_playlist;
     std::string m_dialogFileName;
     int m_statusStep = 0; // the spinner's next caption, carried over from run to run

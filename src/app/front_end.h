@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/list_box_model.h"
 #include "platform/string_list.h"
-#include "sets/directory_set.h"
 
 #include <optional>
 #include <string>
@@ -52,7 +52,8 @@ public:
     // the release draws the caption set last. A front end whose repaints cost little may ignore both.
     virtual void holdPickEmRepaints(bool hold) { static_cast<void>(hold); }
     virtual void repaintPickEmCaption() { }
-    virtual void showDirectorySet(const DirectorySet& set) = 0;
+    // The two lists' rows and selected rows, after every change the rules make to them.
+    virtual void showDirectoryLists(const ListBoxModel& searchDirList, const ListBoxModel& excludeDirList) = 0;
     virtual void showPlaylist(const StringList& playlist) = 0;
     virtual void showTotal(std::string_view total) = 0;
 

@@ -93,26 +93,29 @@ def loaded_set(answer, model):
 
 
 class Model:
-    """What the window must show, from the actions alone: a list keeps its selected row until its
-    rows change."""
+    """What the window must show, from the actions alone. Each directory list keeps its selected row
+    by the list box's rule: adding at the end keeps it; removing the selected row, clearing and
+    loading a set leave none."""
 
     def __init__(self):
         self.search, self.exclude = [], []
         self.saved = {}
+        # Removes of a row that stayed selected through an Add to its list: the steps that show
+        # whether an Add keeps the selection.
+        self.removed_after_add = 0
         self.open_window()
 
     def open_window(self):
         self.open = self.highlighted = "<own>/work"
         self.selected = [None, None]
+        self.added_since_select = [False, False]
         self.list_name, self.budget = "vantoli", "32"
         self.answer = None
         self.in_name = False
 
-    def set_lists(self, search, exclude):
-        for index, (old, new) in enumerate(((self.search, search), (self.exclude, exclude))):
-            if old != new:
-                self.selected[index] = None
+    def fill_lists(self, search, exclude):
         self.search, self.exclude = list(search), list(exclude)
+        self.selected = [None, None]
 
     def apply(self, step):
         """Plays one step; the messages it must raise, and whether it was a pick that ran."""
@@ -126,7 +129,8 @@ class Model:
             self.highlighted = argument
         elif verb == "select":
             name, _, row = argument.partition("\t")
-            self.selected[0 if name == "SearchDirList" else 1] = int(row)
+            index = 0 if name == "SearchDirList" else 1
+            self.selected[index], self.added_since_select[index] = int(row), False
         elif verb == "answer":
             self.answer = None if argument == "-" else argument
         elif verb == "listname":
@@ -148,25 +152,24 @@ class Model:
         return messages, picked
 
     def click(self, button):
-        if button == "AddDir":
-            self.set_lists([*self.search, self.highlighted], self.exclude)
-        elif button == "AddExcludeDir":
-            self.set_lists(self.search, [*self.exclude, self.highlighted])
+        if button in ("AddDir", "AddExcludeDir"):
+            index = 0 if button == "AddDir" else 1
+            (self.search, self.exclude)[index].append(self.highlighted)
+            self.added_since_select[index] = True
         elif button in ("RemoveDir", "RemoveExcludeDir"):
             index = 0 if button == "RemoveDir" else 1
-            rows = list((self.search, self.exclude)[index])
             row = self.selected[index]
-            if row is not None and row < len(rows):
-                del rows[row]
-            self.set_lists(*((rows, self.exclude) if index == 0 else (self.search, rows)))
+            if row is not None:
+                del (self.search, self.exclude)[index][row]
+                self.removed_after_add += self.added_since_select[index]
             self.selected[index] = None
         elif button == "ClearSet":
-            self.set_lists([], [])
+            self.fill_lists([], [])
         elif button == "LoadSet":
             answer, self.answer = self.answer, None
             loaded = loaded_set(answer, self)
             if loaded:
-                self.set_lists(*loaded)
+                self.fill_lists(*loaded)
         elif button == "SaveSet":
             answer, self.answer = self.answer, None
             if answer:
@@ -175,7 +178,8 @@ class Model:
 
 
 def generate(rng):
-    """The script of every case as lines; a model of the window keeps each action a possible one."""
+    """The script of every case as lines, and the model that played it; a model of the window keeps
+    each action a possible one."""
     model = Model()
     script = []
     for _ in range(CASES):
@@ -187,13 +191,13 @@ def generate(rng):
                 lines.append(line)
         lines.append("end")
         script.append(lines)
-    return script
+    return script, model
 
 
 def generate_action(rng, model):
     kind = rng.choices(
         ["browse", "highlight", "add", "exclude", "select", "remove", "clear", "load", "save", "name", "budget",
-         "pick"], [3, 2, 2.5, 1.5, 2, 2, 0.4, 1.5, 1, 1.5, 1, 2])[0]
+         "pick", "select, add, remove"], [3, 2, 2.5, 1.5, 2, 2, 0.4, 1.5, 1, 1.5, 1, 2, 1])[0]
     if kind == "browse":
         return [f"browse\t{rng.choice(DIRS)}" + ("\tkey" if rng.random() < 0.3 else "")]
     if kind == "highlight":
@@ -207,13 +211,18 @@ def generate_action(rng, model):
         return [f"browse\t{rng.choice(DIRS)}"]
     if kind in ("add", "exclude"):
         return ["click\tAddDir" if kind == "add" else "click\tAddExcludeDir"]
-    if kind == "select":
+    if kind in ("select", "select, add, remove"):
         lists = [(name, rows) for name, rows in (("SearchDirList", model.search), ("ExcludeDirList", model.exclude))
                  if rows]
         if not lists:
             return generate_action(rng, model)
         name, rows = rng.choice(lists)
-        return [f"select\t{name}\t{rng.randrange(len(rows))}"]
+        select = f"select\t{name}\t{rng.randrange(len(rows))}"
+        if kind == "select":
+            return [select]
+        # The row selected before an Add to its list is the one that Remove takes out.
+        add, remove = ("AddDir", "RemoveDir") if name == "SearchDirList" else ("AddExcludeDir", "RemoveExcludeDir")
+        return [select, f"click\t{add}", f"click\t{remove}"]
     if kind == "remove":
         return [f"click\t{rng.choice(['RemoveDir', 'RemoveExcludeDir'])}"]
     if kind == "clear":
@@ -382,7 +391,10 @@ def main():
     if not Path(qt_player).exists():
         print(f"no Qt player {qt_player}: build the native build's agreement_qt_player first")
         return 1
-    script = generate(random.Random(SEED))
+    script, played = generate(random.Random(SEED))
+    if not played.removed_after_add:
+        print(f"FAILED: no case removes a row selected before an Add (seed {SEED}, {CASES} cases)")
+        return 1
     with tempfile.TemporaryDirectory(prefix="vantoli-agreement-") as temp:
         top = Path(temp)
         make_tree(top)
@@ -441,7 +453,8 @@ def main():
         print(f"{len(differences)} steps differ (seed {SEED}, {CASES} cases)")
     failed |= bool(differences)
     agreed = "the windows agree" if win32 else "the Qt window does what the actions ask"
-    print("FAILED" if failed else f"{agreed} over {CASES} cases of {STEPS} actions")
+    print("FAILED" if failed else f"{agreed} over {CASES} cases of {STEPS} actions "
+          f"({played.removed_after_add} Removes of a row selected before an Add)")
     return 1 if failed else 0
 
 

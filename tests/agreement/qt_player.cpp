@@ -2,13 +2,13 @@
 // Usage: agreement_qt_player SCRIPT TRANSCRIPT LIB OWN
 // LIB is the fixture tree, OWN this front end's folder in it; the working directory is OWN/work, and
 // HOME (with its Desktop) is the caller's to set.
+#include "frontends/qt/file_dialog.h"
+#include "frontends/qt/form1.h"
+#include "frontends/qt/message_box.h"
 #include "generation/walk_lister.h"
 #include "platform/random_source.h"
 #include "player.h"
 #include "window_fixture.h"
-#include "frontends/qt/file_dialog.h"
-#include "frontends/qt/form1.h"
-#include "frontends/qt/message_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,16 +31,11 @@ namespace
 
 using vantoli::testing::control;
 using vantoli::testing::rows;
+using vantoli::testing::SelectedRow;
 
 std::string bytes(const QString& text)
 {
     return QFile::encodeName(text).toStdString();
-}
-
-int selectedRow(const QListView* list)
-{
-    const QModelIndexList selected = list->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
 class QtPlayer : public Player
@@ -140,8 +135,8 @@ public:
         const auto* excludeDirs = control<QListView>(m_window, "ExcludeDirList");
         shown.searchDirs = rows(searchDirs);
         shown.excludeDirs = rows(excludeDirs);
-        shown.selectedSearchDir = selectedRow(searchDirs);
-        shown.selectedExcludeDir = selectedRow(excludeDirs);
+        shown.selectedSearchDir = SelectedRow(searchDirs);
+        shown.selectedExcludeDir = SelectedRow(excludeDirs);
         shown.playlist = rows(control<QListView>(m_window, "List1"));
         shown.total = control<QLineEdit>(m_window, "finalSize")->text().toStdString();
         shown.listName = control<QLineEdit>(m_window, "ListName")->text().toStdString();

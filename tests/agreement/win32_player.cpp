@@ -27,14 +27,10 @@ namespace
 using platform::WideFromAnsi;
 using win32::Narrow;
 using win32::testing::Pump;
+using win32::testing::RowPoint;
 using win32::testing::Rows;
+using win32::testing::SelectedRow;
 using win32::testing::Text;
-
-int selectedRow(HWND list)
-{
-    const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
-    return row == LB_ERR ? -1 : static_cast<int>(row);
-}
 
 class Win32Player : public Player
 {
@@ -90,18 +86,12 @@ public:
         m_window.reset();
     }
 
-    void clickRow(std::string_view list, int row) override
-    {
-        const LPARAM point = rowPoint(list, row);
-        SendMessageW(control(list), WM_LBUTTONDOWN, MK_LBUTTON, point);
-        SendMessageW(control(list), WM_LBUTTONUP, 0, point);
-        Pump();
-    }
+    void clickRow(std::string_view list, int row) override { win32::testing::ClickRow(control(list), row); }
 
     void doubleClickRow(std::string_view list, int row) override
     {
-        const LPARAM point = rowPoint(list, row);
         HWND box = control(list);
+        const LPARAM point = RowPoint(box, row);
         SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, point);
         SendMessageW(box, WM_LBUTTONUP, 0, point);
         SendMessageW(box, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
@@ -146,11 +136,11 @@ public:
     {
         WindowState shown;
         shown.browserRows = Rows(control("Dir2"));
-        shown.browserCurrent = selectedRow(control("Dir2"));
+        shown.browserCurrent = SelectedRow(control("Dir2"));
         shown.searchDirs = Rows(control("SearchDirList"));
         shown.excludeDirs = Rows(control("ExcludeDirList"));
-        shown.selectedSearchDir = selectedRow(control("SearchDirList"));
-        shown.selectedExcludeDir = selectedRow(control("ExcludeDirList"));
+        shown.selectedSearchDir = SelectedRow(control("SearchDirList"));
+        shown.selectedExcludeDir = SelectedRow(control("ExcludeDirList"));
         shown.playlist = Rows(control("List1"));
         shown.total = Narrow(Text(control("finalSize")));
         shown.listName = Narrow(Text(control("ListName")));
@@ -175,21 +165,6 @@ public:
 
 private:
     HWND control(std::string_view name) const { return m_window->control(name); }
-
-    // The middle of a row, scrolled into view first.
-    LPARAM rowPoint(std::string_view list, int row) const
-    {
-        HWND box = control(list);
-        RECT item{};
-        RECT client{};
-        GetClientRect(box, &client);
-        SendMessageW(box, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        if (item.top < client.top || item.bottom > client.bottom) {
-            SendMessageW(box, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
-            SendMessageW(box, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        }
-        return MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
-    }
 
     std::unique_ptr<win32::Form1Window> m_window;
 };

@@ -1,14 +1,16 @@
+#include "app/form1_rules.h"
 #include "generation/playlist_file.h"
 #include "platform/path_rules.h"
 #include "platform/random_source.h"
 #include "support/fake_desktop.h"
 #include "support/temp_tree.h"
-#include "app/form1_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace vantoli
 {
@@ -37,7 +39,11 @@ public:
         return !onPump || onPump();
     }
     void showPickEmCaption(std::string_view caption) override { events.emplace_back(caption); }
-    void showDirectorySet(const DirectorySet& set) override { shownSet = set; }
+    void showDirectoryLists(const ListBoxModel& searchDirList, const ListBoxModel& excludeDirList) override
+    {
+        shownSet = {searchDirList.items(), excludeDirList.items()};
+        shownSelection = {searchDirList.selected(), excludeDirList.selected()};
+    }
     void showPlaylist(const StringList& playlist) override
     {
         events.push_back("playlist " + std::to_string(playlist.size()));
@@ -51,6 +57,7 @@ public:
     StringList messages;
     StringList events;
     DirectorySet shownSet;
+    std::pair<int, int> shownSelection{-1, -1}; // the selected rows of the search and the exclude list
     std::function<bool()> onPump;
     std::string budget = "32";
     std::string listName = "rules-test";
@@ -97,12 +104,100 @@ TEST(Form1Rules, EditingAddsOneLineEntriesAndRemovesTheSelectedRow)
     f.rules.AddExcludeDir_Click("/x");
     f.rules.AddExcludeDir_Click("/y\r");
     EXPECT_EQ(f.frontEnd.shownSet, (DirectorySet{{"/a", "/a"}, {"/x"}}));
-    f.rules.RemoveDir_Click(-1);
-    f.rules.RemoveDir_Click(2);
-    f.rules.RemoveExcludeDir_Click(0);
+    f.rules.RemoveDir_Click(); // nothing selected
+    f.rules.selectSearchDir(2); // no such row: none selected
+    f.rules.RemoveDir_Click();
+    f.rules.selectExcludeDir(0);
+    f.rules.RemoveExcludeDir_Click();
     EXPECT_EQ(f.frontEnd.shownSet, (DirectorySet{{"/a", "/a"}, {}}));
-    f.rules.RemoveDir_Click(1);
+    f.rules.selectSearchDir(1);
+    f.rules.RemoveDir_Click();
     EXPECT_EQ(f.rules.directorySet(), (DirectorySet{{"/a"}, {}}));
+}
+
+// The list box's own rule for its selected row, in both lists: adding at the end keeps it; removing
+// the selected row, clearing and loading a set leave none; the other list's edits leave it alone.
+TEST(Form1Rules, EachListKeepsItsSelectedRowAsAListBoxDoes)
+{
+    enum class Step
+    {
+        SelectSearch1,
+        SelectExclude0,
+        AddSearch,
+        AddExclude,
+        RemoveSearch,
+        RemoveExclude,
+        Clear,
+        LoadSet,
+        LoadMissingSet,
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        DirectorySet rows;
+        std::pair<int, int> selected;
+    };
+    using enum Step;
+    const std::vector<Case> cases = {
+        {"a selection", {SelectSearch1, SelectExclude0}, {{"/a", "/b"}, {"/x"}}, {1, 0}},
+        {"add keeps it", {SelectSearch1, AddSearch}, {{"/a", "/b", "/new"}, {"/x"}}, {1, -1}},
+        {"add, then remove takes out the row selected before the add", {SelectSearch1, AddSearch, RemoveSearch},
+            {{"/a", "/new"}, {"/x"}}, {-1, -1}},
+        {"the same beside the exclude list", {SelectExclude0, AddExclude, AddExclude, RemoveExclude},
+            {{"/a", "/b"}, {"/new", "/new"}}, {-1, -1}},
+        {"a second remove removes nothing", {SelectSearch1, RemoveSearch, RemoveSearch}, {{"/a"}, {"/x"}}, {-1, -1}},
+        {"the other list's edits", {SelectSearch1, SelectExclude0, AddExclude, RemoveExclude, AddSearch},
+            {{"/a", "/b", "/new"}, {"/new"}}, {1, -1}},
+        {"clear", {SelectSearch1, SelectExclude0, Clear, AddSearch}, {{"/new"}, {}}, {-1, -1}},
+        {"a set loaded", {SelectSearch1, SelectExclude0, LoadSet}, {{"/a", "/b"}, {"/x"}}, {-1, -1}},
+        {"a set file that is not there", {SelectSearch1, SelectExclude0, LoadMissingSet}, {{"/a", "/b"}, {"/x"}},
+            {1, 0}},
+    };
+    for (const Case& c : cases) {
+        RulesFixture f;
+        f.tree.write("work/session.vtl", " 2 \r\n/a\r\n/b\r\n 1 \r\n/x\r\n");
+        f.tree.write("set.vtl", " 2 \r\n/a\r\n/b\r\n 1 \r\n/x\r\n");
+        f.rules.Form_Load();
+        for (const Step step : c.steps) {
+            switch (step) {
+            case SelectSearch1:
+                f.rules.selectSearchDir(1);
+                break;
+            case SelectExclude0:
+                f.rules.selectExcludeDir(0);
+                break;
+            case AddSearch:
+                f.rules.AddDir_Click("/new");
+                break;
+            case AddExclude:
+                f.rules.AddExcludeDir_Click("/new");
+                break;
+            case RemoveSearch:
+                f.rules.RemoveDir_Click();
+                break;
+            case RemoveExclude:
+                f.rules.RemoveExcludeDir_Click();
+                break;
+            case Clear:
+                f.rules.ClearSet_Click();
+                break;
+            case LoadSet:
+            case LoadMissingSet:
+                f.frontEnd.nextFile = f.tree.path(step == LoadSet ? "set.vtl" : "none.vtl");
+                f.rules.LoadSet_Click();
+                break;
+            }
+        }
+        EXPECT_EQ(f.rules.directorySet(), c.rows) << c.name;
+        EXPECT_EQ(f.rules.searchDirList().selected(), c.selected.first) << c.name;
+        EXPECT_EQ(f.rules.excludeDirList().selected(), c.selected.second) << c.name;
+        // The window is shown what the rules hold, unless the last step changed nothing.
+        if (c.steps.back() != SelectSearch1 && c.steps.back() != SelectExclude0 && c.steps.back() != LoadMissingSet) {
+            EXPECT_EQ(f.frontEnd.shownSet, c.rows) << c.name;
+            EXPECT_EQ(f.frontEnd.shownSelection, c.selected) << c.name;
+        }
+    }
 }
 
 TEST(Form1Rules, LoadAndSaveSetAskTheDialogWithTheLastNameAndKeepTheListsOnAMissingFile)

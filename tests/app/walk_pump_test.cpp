@@ -34,7 +34,7 @@ public:
     }
     void holdPickEmRepaints(bool hold) override { events.emplace_back(hold ? "hold" : "release"); }
     void repaintPickEmCaption() override { events.emplace_back("repaint"); }
-    void showDirectorySet(const DirectorySet&) override { }
+    void showDirectoryLists(const ListBoxModel&, const ListBoxModel&) override { }
     void showPlaylist(const StringList& playlist) override
     {
         events.push_back("playlist " + std::to_string(playlist.size()));

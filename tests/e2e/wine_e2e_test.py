@@ -21,7 +21,6 @@ import e2e_support as support
 from e2e_support import Failure, check, run, set_file_bytes, twips_to_pixels, wait_for
 
 MAIN_CAPTION = "Vantoli v1.3"
-SPLASH_CAPTION = "frmSplash"
 # The client area, held at 8064 x 6492 twips, and "Pick 'Em" in it: left, top, width, height.
 CLIENT_TWIPS = (8064, 6492)
 PICK_EM_TWIPS = (5160, 3360, 1092, 612)
@@ -33,6 +32,13 @@ SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell 
 def visible_windows(name):
     found = run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"])
     return [int(line) for line in found.stdout.split()]
+
+
+def splash_windows():
+    """The splash, which has no caption: the program's visible window with an empty name."""
+    found = run(["xdotool", "search", "--onlyvisible", "--classname", r"^vantoli\.exe$"])
+    return [window for window in map(int, found.stdout.split())
+            if run(["xdotool", "getwindowname", str(window)]).stdout.strip() == b""]
 
 
 def window_geometry(window):
@@ -70,7 +76,7 @@ def under_window_manager(program, wine_env, prefix, artifacts, work):
         set_managed(wine_env, prefix, True)
         started = subprocess.Popen([*wine_env, prefix, "wine", str(program)], cwd=work, stdin=subprocess.DEVNULL,
                                    stdout=log, stderr=subprocess.STDOUT)
-        splash = wait_for("the splash under openbox", lambda: visible_windows(SPLASH_CAPTION), 30)[0]
+        splash = wait_for("the splash under openbox", splash_windows, 30)[0]
         # Before Timer1 closes it: a splash the manager gives no keyboard never sees a key.
         wait_for("the splash to have the keyboard", lambda: focused_window() == splash, 2)
         screenshot(artifacts, "managed-splash")
@@ -154,12 +160,12 @@ def main():
         started = subprocess.Popen([*wine_env, prefix, "wine", str(program)], cwd=work, stdin=subprocess.DEVNULL,
                                    stdout=log, stderr=subprocess.STDOUT)
         try:
-            splash = wait_for("the splash", lambda: visible_windows(SPLASH_CAPTION), 30)[0]
+            splash = wait_for("the splash", splash_windows, 30)[0]
             screenshot(artifacts, "splash")
             run(["xdotool", "windowfocus", "--sync", str(splash)])
             run(["xdotool", "key", "q"])
             form = wait_for("the main window", lambda: visible_windows(MAIN_CAPTION), 10)[0]
-            check(not visible_windows(SPLASH_CAPTION), "the key closed the splash")
+            check(not splash_windows(), "the key closed the splash")
             # Long before Timer1's 3 seconds would have.
             left, top, width, height = window_geometry(form)
             client_width, client_height = (twips_to_pixels(t) for t in CLIENT_TWIPS)

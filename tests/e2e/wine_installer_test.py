@@ -21,7 +21,7 @@ from pathlib import Path, PureWindowsPath
 
 import e2e_support as support
 from e2e_support import Failure, check, run, set_file_bytes, wait_for
-from wine_e2e_test import MAIN_CAPTION, SPLASH_CAPTION, visible_windows
+from wine_e2e_test import MAIN_CAPTION, splash_windows, visible_windows
 
 SOURCE = Path(__file__).resolve().parents[2]
 INSTALL_FOLDER = r"C:\Program Files\Vantoli"
@@ -168,7 +168,32 @@ def check_install(prefix, installer, names, version, files_before):
                 "DisplayIcon": INSTALL_FOLDER + r"\vantoli.exe",
                 "UninstallString": f'"{INSTALL_FOLDER}\\Uninstall.exe"'}
     check(all(values.get(name) == value for name, value in expected.items()), f"the uninstall entry's values: {values}")
+    check(values.get("InstallLocation") == INSTALL_FOLDER, f"the entry names the install folder: {values}")
+    # The room the installed files take, in KiB, as Apps and Features shows it.
+    sizes = [(install_folder / name).stat().st_size for name in [*names, "Uninstall.exe"]]
+    estimated = int(values.get("EstimatedSize", "-1"), 0)
+    check(sum(sizes) // 1024 - len(sizes) <= estimated <= (sum(sizes) + 1023) // 1024 + len(sizes),
+          f"the entry's EstimatedSize {estimated} KiB is the size of the installed files, {sum(sizes)} bytes")
     return values
+
+
+def make_user_files(prefix):
+    """Files of the user's that the programs made or read: a playlist on the Desktop, a set file in
+    Documents and the companion's history under %LOCALAPPDATA%; their paths on drive C: and bytes."""
+    profile = prefix.run("wine", "cmd", "/c", "echo", "%USERPROFILE%").stdout.decode().strip()
+    local = prefix.run("wine", "cmd", "/c", "echo", "%LOCALAPPDATA%").stdout.decode().strip()
+    made = {
+        profile + r"\Desktop\vantoli.m3u": b"C:\\music\\a.mp3\r\n",
+        profile + r"\Documents\car.vtl": set_file_bytes([b"C:\\music"], []),
+        local + r"\vantoli\0123456789abcdef.history": b"vantoli-history 1\n",
+    }
+    files = {}
+    for path, content in made.items():
+        host = prefix.host_path(path)
+        host.parent.mkdir(parents=True, exist_ok=True)
+        host.write_bytes(content)
+        files[str(host.relative_to(prefix.path / "drive_c"))] = content
+    return files
 
 
 def check_start_menu_entry(prefix):
@@ -184,7 +209,7 @@ def check_start_menu_entry(prefix):
 
     # Started as the Start menu starts it: the shell opens the entry.
     prefix.start("wine", "start", entry).wait(30)
-    splash = wait_for("the splash", lambda: visible_windows(SPLASH_CAPTION), 30)[0]
+    splash = wait_for("the splash", splash_windows, 30)[0]
     run(["xdotool", "windowfocus", "--sync", str(splash)])
     run(["xdotool", "key", "q"])
     wait_for("the main window", lambda: visible_windows(MAIN_CAPTION), 10)
@@ -229,6 +254,9 @@ def main():
             shown = prefix.run("wine", INSTALL_FOLDER + r"\vantoli-pick.exe", "--version").stdout.decode().strip()
             check(shown == f"vantoli-pick {version}", f"the installed vantoli-pick.exe runs: {shown!r}")
         session = check_start_menu_entry(prefix)
+        files_of_the_program = prefix.files()
+        user_files = make_user_files(prefix)
+        made = prefix.files() - files_of_the_program  # the user's files and the folders made for them
 
         prefix.run("wine", values["UninstallString"].strip('"'), "/S")
         prefix.settle("the uninstaller")
@@ -237,7 +265,10 @@ def main():
         prefix.run("wineboot", "-r")
         prefix.settle("the restart")
         left = prefix.files() - files_before
-        check(left == {session}, f"the uninstaller left the user's session alone: {sorted(left)}")
+        check(left == {session} | made,
+              f"the uninstaller left nothing of the program's and the user's files alone: {sorted(left)}")
+        for name, content in user_files.items():
+            check((prefix.path / "drive_c" / name).read_bytes() == content, f"{name} is as the user left it")
         registry_left = prefix.registry() - registry_before
         check(not registry_left, f"the uninstaller left no registry entry: {sorted(registry_left)}")
     finally:

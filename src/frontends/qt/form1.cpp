@@ -1,10 +1,10 @@
 #include "frontends/qt/form1.h"
-#include "vantoli_version.h"
 #include "app/control_tables.h"
 #include "frontends/qt/dir_browser.h"
 #include "frontends/qt/fit_width_delegate.h"
 #include "frontends/qt/string_list_model.h"
 #include "frontends/qt/twips.h"
+#include "vantoli_version.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -180,6 +180,7 @@ void Form1::connectEvents()
     connect(RemoveExcludeDir, &QPushButton::clicked, this, &Form1::RemoveExcludeDir_Click);
     connect(Drive1, &QComboBox::currentIndexChanged, this, &Form1::Drive1_Change);
     connect(Dir2, &DirBrowser::characterKey, this, &Form1::Dir2_KeyPress);
+    bindListSelections();
     ListName->installEventFilter(this);
     // A logout may end the program without a close.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_rules->SessionEnding(); });

@@ -48,6 +48,7 @@ private:
     void createControls();
     void openCurrentDirectory();
     void connectEvents();
+    void bindListSelections();
     void Form_Resize();
 
     void PickEm_Click();
@@ -65,7 +66,7 @@ private:
     void showPickEmCaption(std::string_view caption) override;
     void holdPickEmRepaints(bool hold) override;
     void repaintPickEmCaption() override;
-    void showDirectorySet(const DirectorySet& set) override;
+    void showDirectoryLists(const ListBoxModel& searchDirList, const ListBoxModel& excludeDirList) override;
     void showPlaylist(const StringList& playlist) override;
     void showTotal(std::string_view total) override;
     std::string budgetText() override;

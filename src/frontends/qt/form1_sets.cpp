@@ -1,12 +1,13 @@
-#include "platform/browsable_drives.h"
 #include "app/browser_rules.h"
 #include "frontends/qt/dir_browser.h"
 #include "frontends/qt/file_dialog.h"
 #include "frontends/qt/form1.h"
 #include "frontends/qt/string_list_model.h"
+#include "platform/browsable_drives.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QListView>
 
 namespace vantoli
@@ -38,6 +39,20 @@ int selectedRow(const QListView* list)
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
+// The rows and the selected row the rules hand a list box; a list whose rows stay keeps its place.
+void showListBox(QListView* view, StringListModel* rows, const ListBoxModel& list)
+{
+    if (rows->items() != list.items()) {
+        rows->assign(list.items());
+    }
+    const QModelIndex selected = rows->index(list.selected(), 0);
+    if (selected.isValid()) {
+        view->selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
+    } else {
+        view->selectionModel()->clearSelection();
+    }
+}
+
 } // namespace
 
 void Form1::openCurrentDirectory()
@@ -63,14 +78,21 @@ void Form1::SaveSet_Click()
 
 void Form1::RemoveDir_Click()
 {
-    m_rules->RemoveDir_Click(selectedRow(SearchDirList));
-    SearchDirList->clearSelection();
+    m_rules->RemoveDir_Click();
 }
 
 void Form1::RemoveExcludeDir_Click()
 {
-    m_rules->RemoveExcludeDir_Click(selectedRow(ExcludeDirList));
-    ExcludeDirList->clearSelection();
+    m_rules->RemoveExcludeDir_Click();
+}
+
+// The user's selection goes to the rules, which keep it by the list box's rule and hand it back.
+void Form1::bindListSelections()
+{
+    connect(SearchDirList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { m_rules->selectSearchDir(selectedRow(SearchDirList)); });
+    connect(ExcludeDirList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { m_rules->selectExcludeDir(selectedRow(ExcludeDirList)); });
 }
 
 // Every key that types a character opens the highlighted entry; a directory that cannot be opened
@@ -94,14 +116,10 @@ std::optional<std::string> Form1::askForSetFile(const SetFileDialog& dialog)
     return FileDialog::show(this, dialog);
 }
 
-void Form1::showDirectorySet(const DirectorySet& set)
+void Form1::showDirectoryLists(const ListBoxModel& searchDirList, const ListBoxModel& excludeDirList)
 {
-    if (m_searchDirs->items() != set.searchDirs) {
-        m_searchDirs->assign(set.searchDirs);
-    }
-    if (m_excludeDirs->items() != set.excludeDirs) {
-        m_excludeDirs->assign(set.excludeDirs);
-    }
+    showListBox(SearchDirList, m_searchDirs, searchDirList);
+    showListBox(ExcludeDirList, m_excludeDirs, excludeDirList);
 }
 
 } // namespace vantoli

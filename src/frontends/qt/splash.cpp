@@ -3,6 +3,7 @@
 #include "app/control_tables.h"
 #include "frontends/qt/form1.h"
 #include "frontends/qt/twips.h"
+#include "frontends/qt/x11_window_name.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -108,6 +109,8 @@ void frmSplash::closeEvent(QCloseEvent* event)
 void frmSplash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The splash has no caption at all, not even the program's name.
+    ClearX11WindowName(*this);
     // Without a window manager nobody else gives the splash the keyboard.
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);

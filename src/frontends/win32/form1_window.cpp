@@ -61,6 +61,17 @@ int selectedRow(HWND list)
     return row == LB_ERR ? -1 : static_cast<int>(row);
 }
 
+// The rows and the selected row the rules hand a list box; a list whose rows stay keeps its place.
+void showListBox(HWND list, StringList& shownRows, const ListBoxModel& model)
+{
+    if (model.items() != shownRows) {
+        fillList(list, model.items());
+        shownRows = model.items();
+    }
+    // A selection set here raises no LBN_SELCHANGE: the rules hear only the user's.
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(model.selected()), 0);
+}
+
 } // namespace
 
 Form1Rules Form1Window::makeRules(FrontEnd& frontEnd, Setup& setup)
@@ -451,6 +462,10 @@ void Form1Window::onCommand(HWND from, int code)
         Drive1_Change();
     } else if (code == LBN_DBLCLK && from == Dir2) {
         Dir2_DblClick();
+    } else if (code == LBN_SELCHANGE && from == SearchDirList) {
+        m_rules.selectSearchDir(selectedRow(SearchDirList));
+    } else if (code == LBN_SELCHANGE && from == ExcludeDirList) {
+        m_rules.selectExcludeDir(selectedRow(ExcludeDirList));
     }
 }
 
@@ -546,7 +561,7 @@ void Form1Window::AddDir_Click()
 
 void Form1Window::RemoveDir_Click()
 {
-    m_rules.RemoveDir_Click(selectedRow(SearchDirList));
+    m_rules.RemoveDir_Click();
 }
 
 void Form1Window::AddExcludeDir_Click()
@@ -556,7 +571,7 @@ void Form1Window::AddExcludeDir_Click()
 
 void Form1Window::RemoveExcludeDir_Click()
 {
-    m_rules.RemoveExcludeDir_Click(selectedRow(ExcludeDirList));
+    m_rules.RemoveExcludeDir_Click();
 }
 
 void Form1Window::Drive1_Change()
@@ -633,16 +648,10 @@ void Form1Window::repaintPickEmCaption()
     InvalidateRect(PickEm, nullptr, TRUE);
 }
 
-// A list whose rows stay as they were keeps its selected row, for a Remove after an edit of the other.
-void Form1Window::showDirectorySet(const DirectorySet& set)
+void Form1Window::showDirectoryLists(const ListBoxModel& searchDirList, const ListBoxModel& excludeDirList)
 {
-    if (set.searchDirs != m_shownSet.searchDirs) {
-        fillList(SearchDirList, set.searchDirs);
-    }
-    if (set.excludeDirs != m_shownSet.excludeDirs) {
-        fillList(ExcludeDirList, set.excludeDirs);
-    }
-    m_shownSet = set;
+    showListBox(SearchDirList, m_shownSet.searchDirs, searchDirList);
+    showListBox(ExcludeDirList, m_shownSet.excludeDirs, excludeDirList);
 }
 
 void Form1Window::showPlaylist(const StringList& playlist)

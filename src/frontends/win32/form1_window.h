@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/form1_rules.h"
 #include "controls.h"
 #include "dir_box.h"
 #include "drive_box.h"
-#include "app/form1_rules.h"
 
 #include <windows.h>
 
@@ -50,7 +50,7 @@ public:
     void showPickEmCaption(std::string_view caption) override;
     void holdPickEmRepaints(bool hold) override;
     void repaintPickEmCaption() override;
-    void showDirectorySet(const DirectorySet& set) override;
+    void showDirectoryLists(const ListBoxModel& searchDirList, const ListBoxModel& excludeDirList) override;
     void showPlaylist(const StringList& playlist) override;
     void showTotal(std::string_view total) override;
     std::string budgetText() override;

@@ -63,7 +63,7 @@ SplashWindow::SplashWindow(int milliseconds, std::function<void()> closed)
     // keyboard to no new window kept off the task bar unless it is a dialog, as an owned popup is there.
     m_owner = CreateWindowExW(
         0, WC_STATICW, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    CreateWindowExW(0, kClassName, L"frmSplash", WS_POPUP, TwipsToPixels(kSplashPlace.left, dpi),
+    CreateWindowExW(0, kClassName, L"", WS_POPUP, TwipsToPixels(kSplashPlace.left, dpi),
         TwipsToPixels(kSplashPlace.top, dpi), TwipsToPixels(kSplashPlace.width, dpi),
         TwipsToPixels(kSplashPlace.height, dpi), m_owner, nullptr, GetModuleHandleW(nullptr), this);
     if (m_hwnd != nullptr) {

@@ -1,9 +1,9 @@
-#include "sets/set_file.h"
-#include "window_fixture.h"
 #include "frontends/qt/dir_browser.h"
 #include "frontends/qt/file_dialog.h"
 #include "frontends/qt/form1.h"
 #include "frontends/qt/string_list_model.h"
+#include "sets/set_file.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using vantoli::DirBrowser;
 using vantoli::FileDialog;
@@ -68,6 +69,7 @@ private slots:
     void addRefusesAPathThatCannotStandOnOneLine();
     void removeTheSecondOfThree();
     void removeWithNothingSelected();
+    void theSelectionFollowsTheListBoxRule();
     void clearSetLeavesTheRestAlone();
     void keysInTheBrowser_data();
     void keysInTheBrowser();
@@ -240,6 +242,50 @@ void SetEditingTest::removeWithNothingSelected()
     QTest::mouseClick(button("RemoveExcludeDir"), Qt::LeftButton);
     QCOMPARE(rows(list("SearchDirList")), (StringList{"/a", "/b"}));
     QCOMPARE(rows(list("ExcludeDirList")), StringList{"/x"});
+}
+
+// Adding at the end keeps the selected row, so that Remove then takes out the row the user picked;
+// removing it, clearing and loading a set leave none selected.
+void SetEditingTest::theSelectionFollowsTheListBoxRule()
+{
+    QVERIFY(vantoli::SaveSetFile("session.vtl", {"/a", "/b"}, {"/x", "/y"}));
+    QVERIFY(vantoli::SaveSetFile("set.vtl", {"/a", "/b"}, {"/x", "/y"}));
+    openWindow();
+    const std::string work = m_fixture->work();
+    for (const auto& [listName, addName, removeName] : {std::tuple{"SearchDirList", "AddDir", "RemoveDir"},
+             std::tuple{"ExcludeDirList", "AddExcludeDir", "RemoveExcludeDir"}}) {
+        QListView* entries = list(listName);
+        const StringList before = rows(entries);
+        ClickRow(entries, 0);
+        QTest::mouseClick(button(addName), Qt::LeftButton);
+        QCOMPARE(rows(entries), (StringList{before[0], before[1], work}));
+        QCOMPARE(SelectedRow(entries), 0);
+        QTest::mouseClick(button(removeName), Qt::LeftButton);
+        QCOMPARE(rows(entries), (StringList{before[1], work}));
+        QCOMPARE(SelectedRow(entries), -1);
+    }
+    // An edit of one list leaves the other's selection.
+    ClickRow(list("SearchDirList"), 1);
+    QTest::mouseClick(button("AddExcludeDir"), Qt::LeftButton);
+    QCOMPARE(SelectedRow(list("SearchDirList")), 1);
+    ClickRow(list("ExcludeDirList"), 0);
+    QTest::mouseClick(button("ClearSet"), Qt::LeftButton);
+    QCOMPARE(SelectedRow(list("SearchDirList")), -1);
+    QCOMPARE(SelectedRow(list("ExcludeDirList")), -1);
+
+    answerDialogs({shown(m_fixture->work("set.vtl"))});
+    QTest::mouseClick(button("LoadSet"), Qt::LeftButton);
+    ClickRow(list("SearchDirList"), 1);
+    ClickRow(list("ExcludeDirList"), 1);
+    answerDialogs({shown(m_fixture->work("set.vtl"))});
+    QTest::mouseClick(button("LoadSet"), Qt::LeftButton); // the same rows, filled anew
+    QCOMPARE(rows(list("SearchDirList")), (StringList{"/a", "/b"}));
+    QCOMPARE(SelectedRow(list("SearchDirList")), -1);
+    QCOMPARE(SelectedRow(list("ExcludeDirList")), -1);
+    QTest::mouseClick(button("RemoveDir"), Qt::LeftButton);
+    QTest::mouseClick(button("RemoveExcludeDir"), Qt::LeftButton);
+    QCOMPARE(rows(list("SearchDirList")), (StringList{"/a", "/b"}));
+    QCOMPARE(rows(list("ExcludeDirList")), (StringList{"/x", "/y"}));
 }
 
 void SetEditingTest::clearSetLeavesTheRestAlone()

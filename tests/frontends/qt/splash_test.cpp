@@ -1,18 +1,26 @@
-#include "vantoli_version.h"
-#include "window_fixture.h"
 #include "frontends/qt/form1.h"
 #include "frontends/qt/splash.h"
+#include "vantoli_version.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace
 {
@@ -39,6 +47,30 @@ QRect placeIn(const QWidget* window, const QWidget* control)
     return {control->mapTo(window, QPoint(0, 0)), control->size()};
 }
 
+// The name an X window has as _NET_WM_NAME, nothing when it has none.
+std::optional<QByteArray> x11Name(WId window)
+{
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto atom = [connection](std::string_view name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+        const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return found;
+    };
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection,
+        xcb_get_property(
+            connection, 0, static_cast<xcb_window_t>(window), atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr);
+    std::optional<QByteArray> name;
+    if (reply != nullptr && reply->type != XCB_ATOM_NONE) {
+        name
+            = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    }
+    std::free(reply);
+    return name;
+}
+
 } // namespace
 
 class SplashTest : public QObject
@@ -53,6 +85,7 @@ private slots:
     void layout_data();
     void layout();
     void windowKind();
+    void noNameOnAnXDisplay();
     void takesTheKeyboardWhenShown();
     void closesByTimer();
     void characterKeyCloses_data();
@@ -171,6 +204,43 @@ void SplashTest::windowKind()
     for (QWidget* child : m_splash->findChildren<QWidget*>()) {
         QCOMPARE(child->focusPolicy(), Qt::NoFocus);
     }
+}
+
+// Qt names a window without a title after the program on an X display. Its offscreen display keeps
+// no names, so this test runs itself again on an X display of its own.
+void SplashTest::noNameOnAnXDisplay()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QCOMPARE(x11Name(m_splash->winId()), std::optional<QByteArray>(QByteArray()));
+        return;
+    }
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        QSKIP("no Xvfb for an X display");
+    }
+    QProcess server;
+    server.start(xvfb,
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray display;
+    QVERIFY(server.waitForStarted());
+    while (!display.endsWith('\n') && server.waitForReadyRead(10000)) {
+        display += server.readAllStandardOutput();
+    }
+    QVERIFY2(display.endsWith('\n'), "Xvfb gave no display");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("noNameOnAnXDisplay")});
+    const bool finished = child.waitForFinished(60000);
+    const QByteArray output = child.readAll();
+    server.terminate();
+    server.waitForFinished();
+    QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : SplashTest::noNameOnAnXDisplay()"), output.constData());
 }
 
 void SplashTest::takesTheKeyboardWhenShown()

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "support/fake_desktop.h"
-#include "support/temp_tree.h"
 #include "frontends/qt/form1.h"
 #include "frontends/qt/string_list_model.h"
+#include "support/fake_desktop.h"
+#include "support/temp_tree.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPointer>
 #include <QString>
@@ -93,6 +94,13 @@ inline void ClickRow(QListView* list, int row)
 {
     const QRect place = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+}
+
+// The selected row of a list box, -1 for none: its selection, not its current row.
+inline int SelectedRow(const QListView* list)
+{
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
 } // namespace vantoli::testing

@@ -213,8 +213,8 @@ TEST_F(Form1Test, EnterAndEscPressNoButton)
     useOwnListName();
     for (const char* button :
         {"AddDir", "RemoveDir", "PickEm", "AddExcludeDir", "RemoveExcludeDir", "LoadSet", "SaveSet", "ClearSet"}) {
-        SendMessageW(control("SearchDirList"), LB_SETCURSEL, 0, 0);
-        SendMessageW(control("ExcludeDirList"), LB_SETCURSEL, 0, 0);
+        ClickRow(control("SearchDirList"), 0);
+        ClickRow(control("ExcludeDirList"), 0);
         SetFocus(control(button));
         PressKey(VK_RETURN);
         PressKey(VK_ESCAPE);

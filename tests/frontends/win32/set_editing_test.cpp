@@ -1,13 +1,14 @@
 // Set editing in Form1 through its controls: the drive box, the directory browser, the buttons, and
 // Load Set and Save Set through the common dialogs.
+#include "app/browser_rules.h"
 #include "form1_fixture.h"
 #include "platform/browsable_drives.h"
 #include "platform/directory_list.h"
 #include "support/temp_tree.h"
 #include "wide_text.h"
-#include "app/browser_rules.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace vantoli::win32::testing
 {
@@ -121,10 +122,10 @@ TEST_F(SetEditing, AddRemoveAndClearEditTheListsFromTheHighlightedEntry)
     // Remove takes out the selected row only; with none selected it does nothing.
     SendMessageW(control("RemoveDir"), BM_CLICK, 0, 0);
     EXPECT_EQ(Rows(control("SearchDirList")).size(), 2U);
-    SendMessageW(control("SearchDirList"), LB_SETCURSEL, 0, 0);
+    ClickRow(control("SearchDirList"), 0);
     SendMessageW(control("RemoveDir"), BM_CLICK, 0, 0);
     EXPECT_EQ(Rows(control("SearchDirList")), StringList{fixture.work("music\\Rock")});
-    SendMessageW(control("ExcludeDirList"), LB_SETCURSEL, 0, 0);
+    ClickRow(control("ExcludeDirList"), 0);
     SendMessageW(control("RemoveExcludeDir"), BM_CLICK, 0, 0);
     EXPECT_TRUE(Rows(control("ExcludeDirList")).empty());
 
@@ -144,18 +145,63 @@ TEST_F(SetEditing, AnEditOfOneListKeepsTheSelectionOfTheOther)
         SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
         SendMessageW(control("AddExcludeDir"), BM_CLICK, 0, 0);
     }
-    SendMessageW(control("SearchDirList"), LB_SETCURSEL, 0, 0);
+    ClickRow(control("SearchDirList"), 0);
     SendMessageW(control("AddExcludeDir"), BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(control("SearchDirList"), LB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(SendMessageW(control("ExcludeDirList"), LB_GETCURSEL, 0, 0), LB_ERR);
     SendMessageW(control("RemoveDir"), BM_CLICK, 0, 0);
     EXPECT_EQ(Rows(control("SearchDirList")), StringList{fixture.work("music\\Rock")});
 
-    SendMessageW(control("ExcludeDirList"), LB_SETCURSEL, 1, 0);
+    ClickRow(control("ExcludeDirList"), 1);
     SendMessageW(control("AddDir"), BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(control("SearchDirList"), LB_GETCURSEL, 0, 0), LB_ERR);
     SendMessageW(control("RemoveExcludeDir"), BM_CLICK, 0, 0);
     EXPECT_EQ(Rows(control("ExcludeDirList")), (StringList{fixture.work("music\\Jazz"), fixture.work("music\\Rock")}));
+}
+
+// Adding at the end keeps the selected row, so that Remove then takes out the row the user picked;
+// removing it, clearing and loading a set leave none selected.
+TEST_F(SetEditing, TheSelectionFollowsTheListBoxRule)
+{
+    const std::string set = fixture.tree().write("set.vtl", " 2 \r\nC:\\a\r\nC:\\b\r\n 2 \r\nC:\\x\r\nC:\\y\r\n");
+    std::wstring answer = Widen(set);
+    fileDialog = [&answer](OPENFILENAMEW& request, SetFileDialog::Kind) {
+        answer.copy(request.lpstrFile, answer.size());
+        request.lpstrFile[answer.size()] = L'\0';
+        return true;
+    };
+    SendMessageW(control("LoadSet"), BM_CLICK, 0, 0);
+    const std::string work = fixture.work();
+    for (const auto& [listName, addName, removeName] : {std::tuple{"SearchDirList", "AddDir", "RemoveDir"},
+             std::tuple{"ExcludeDirList", "AddExcludeDir", "RemoveExcludeDir"}}) {
+        HWND list = control(listName);
+        const StringList before = Rows(list);
+        ASSERT_EQ(before.size(), 2U) << listName;
+        ClickRow(list, 0);
+        SendMessageW(control(addName), BM_CLICK, 0, 0);
+        EXPECT_EQ(Rows(list), (StringList{before[0], before[1], work})) << listName;
+        EXPECT_EQ(SelectedRow(list), 0) << listName;
+        SendMessageW(control(removeName), BM_CLICK, 0, 0);
+        EXPECT_EQ(Rows(list), (StringList{before[1], work})) << listName;
+        EXPECT_EQ(SelectedRow(list), -1) << listName;
+    }
+    ClickRow(control("SearchDirList"), 1);
+    ClickRow(control("ExcludeDirList"), 0);
+    SendMessageW(control("ClearSet"), BM_CLICK, 0, 0);
+    EXPECT_EQ(SelectedRow(control("SearchDirList")), -1);
+    EXPECT_EQ(SelectedRow(control("ExcludeDirList")), -1);
+
+    SendMessageW(control("LoadSet"), BM_CLICK, 0, 0);
+    ClickRow(control("SearchDirList"), 1);
+    ClickRow(control("ExcludeDirList"), 1);
+    SendMessageW(control("LoadSet"), BM_CLICK, 0, 0); // the same rows, filled anew
+    EXPECT_EQ(Rows(control("SearchDirList")), (StringList{"C:\\a", "C:\\b"}));
+    EXPECT_EQ(SelectedRow(control("SearchDirList")), -1);
+    EXPECT_EQ(SelectedRow(control("ExcludeDirList")), -1);
+    SendMessageW(control("RemoveDir"), BM_CLICK, 0, 0);
+    SendMessageW(control("RemoveExcludeDir"), BM_CLICK, 0, 0);
+    EXPECT_EQ(Rows(control("SearchDirList")), (StringList{"C:\\a", "C:\\b"}));
+    EXPECT_EQ(Rows(control("ExcludeDirList")), (StringList{"C:\\x", "C:\\y"}));
 }
 
 // Another drive opens at its top (wine's z: is the root of the host's file system, which always

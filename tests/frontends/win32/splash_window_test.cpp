@@ -72,11 +72,12 @@ TEST(Splash, EveryControlHasItsClassTextPlaceAndFontAt96Dpi)
 
 // Kept off the task bar by an owner, not as a tool window: a window manager under wine gives a tool
 // window no keyboard, and then no key could close the splash.
-TEST(Splash, ItHasNoTitleBarAndNoButtonOnTheTaskBar)
+TEST(Splash, ItHasNoTitleBarNoCaptionAndNoButtonOnTheTaskBar)
 {
     SplashFixture f;
     ASSERT_NE(f.splash.hwnd(), nullptr);
     EXPECT_EQ(GetWindowLongW(f.splash.hwnd(), GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_EQ(Text(f.splash.hwnd()), L"");
     EXPECT_FALSE(HasTaskBarButton(f.splash.hwnd()));
     EXPECT_EQ(GetWindowLongW(f.splash.hwnd(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
     HWND owner = GetWindow(f.splash.hwnd(), GW_OWNER);

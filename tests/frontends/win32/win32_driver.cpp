@@ -115,6 +115,33 @@ void PressAltKey(WORD virtualKey)
     Pump();
 }
 
+LPARAM RowPoint(HWND list, int row)
+{
+    RECT item{};
+    RECT client{};
+    GetClientRect(list, &client);
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    if (item.top < client.top || item.bottom > client.bottom) {
+        SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    }
+    return MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+}
+
+void ClickRow(HWND list, int row)
+{
+    const LPARAM point = RowPoint(list, row);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(list, WM_LBUTTONUP, 0, point);
+    Pump();
+}
+
+int SelectedRow(HWND list)
+{
+    const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    return row == LB_ERR ? -1 : static_cast<int>(row);
+}
+
 std::wstring Text(HWND window)
 {
     const int length = GetWindowTextLengthW(window);

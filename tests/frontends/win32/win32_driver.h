@@ -32,6 +32,13 @@ void PressAltKey(WORD virtualKey);
 // The same key put in the queue only, for the loop that runs (a dialog's own) to read.
 void PostKey(WORD virtualKey);
 
+// The middle of a row of a list box, in its client area, scrolled into view first.
+LPARAM RowPoint(HWND list, int row);
+// A click on a row of a list box, as the mouse gives it: it selects the row and tells the window.
+void ClickRow(HWND list, int row);
+// The selected row of a list box, -1 for none.
+int SelectedRow(HWND list);
+
 std::wstring Text(HWND window);
 std::wstring ClassOf(HWND window);
 // A control's place in its parent's client area.
