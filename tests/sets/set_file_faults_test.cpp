@@ -1,10 +1,11 @@
 // Set files that were damaged, truncated or never were set files, loaded from disk: the reader must
 // neither crash nor hold more memory than a small multiple of the file, whatever a count line says.
-#include "support/allocation_meter.h"
-#include "support/set_round_trip.h"
+#include "platform/whole_file.h"
 #include "sets/set_file.h"
+#include "support/allocation_meter.h"
 #include "support/bytes_read.h"
 #include "support/child_process.h"
+#include "support/set_round_trip.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,20 @@ std::string sparseFile(const TempTree& tree, const std::string& name, std::uint6
     return path;
 }
 
+// The entries read against those expected, where "long" stands for `longBytes` NUL bytes.
+void expectEntries(const StringList& read, const StringList& expected, std::uint64_t longBytes)
+{
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (expected[i] == "long") {
+            EXPECT_TRUE(read[i].size() == longBytes && read[i].find_first_not_of('\0') == std::string::npos)
+                << "entry " << i << " of " << read[i].size() << " bytes";
+        } else {
+            EXPECT_EQ(read[i], expected[i]) << "entry " << i;
+        }
+    }
+}
+
 // Lines after the last exclude entry are not read: a set at the start of 3 GiB loads at once, and
 // neither the rest of the file nor its size is ever held.
 TEST(SetFileFaults, ASetAtTheStartOfAHugeFileLoadsWithoutReadingTheRest)
@@ -190,13 +205,57 @@ TEST(SetFileFaults, ASetOfMoreThan256MiBIsRefused)
         StringList search = {"/before"};
         StringList exclude = {"/before"};
         EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
-        const std::string longEntry(c.longEntryBytes, '\0');
-        for (auto [read, expected] : {std::pair{&search, &c.searchDirs}, std::pair{&exclude, &c.excludeDirs}}) {
-            ASSERT_EQ(read->size(), expected->size());
-            for (std::size_t i = 0; i < read->size(); ++i) {
-                EXPECT_TRUE((*read)[i] == ((*expected)[i] == "long" ? longEntry : (*expected)[i])) << "entry " << i;
-            }
+        expectEntries(search, c.searchDirs, c.longEntryBytes);
+        expectEntries(exclude, c.excludeDirs, c.longEntryBytes);
+    }
+}
+
+// Reading holds little more than the longest line: a line longer than a piece is measured on the
+// file before it is read, then read once into the entry the list keeps, and one that passes the
+// largest set is refused without being held. Each long line is NUL bytes of a sparse file.
+TEST(SetFileFaults, ReadingHoldsLittleMoreThanTheLongestLine)
+{
+    constexpr std::uint64_t kLong = 64 * kMiB;
+    constexpr std::uint64_t kLimit = 256 * kMiB;
+    constexpr std::uint64_t kPiece = platform::FileReader::kPieceBytes;
+    const struct
+    {
+        const char* name;
+        std::string head; // then the long line
+        std::uint64_t longBytes;
+        std::string tail;
+        SetLoad result;
+        StringList searchDirs; // "long" stands for the long line
+        StringList excludeDirs;
+        std::uint64_t heldBytes; // at most
+    } cases[] = {
+        {"a long entry", " 1 \r\n/a\r\n 1 \r\n", kLong, "\r\n", SetLoad::Loaded, {"/a"}, {"long"}, kLong + kMiB},
+        {"a long last line without a line end", " 0 \r\n 1 \r\n", kLong, "", SetLoad::Loaded, {}, {"long"},
+            kLong + kMiB},
+        {"a long entry with CR-only line ends, then more", " 2 \r", kLong, "\r/b\r 0 \r", SetLoad::Loaded,
+            {"long", "/b"}, {}, kLong + kMiB},
+        {"a long entry whose CR ends a piece", " 1 \r\n", 4 * kPiece - 6, "\r\n 1 \r\n/c\r\n", SetLoad::Loaded,
+            {"long"}, {"/c"}, kMiB},
+        {"a long entry of whole pieces", " 1 \r\n", 4 * kPiece, "\r\n 0 \r\n", SetLoad::Loaded, {"long"}, {}, kMiB},
+        {"an entry that passes the largest set", " 1 \r\n", kLimit - 1, "\r\n 0 \r\n", SetLoad::Failed, {}, {}, kMiB},
+        {"a count line longer than the largest set", "", kLimit + 1, "\r\n 0 \r\n", SetLoad::Failed, {}, {}, kMiB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        const std::string path
+            = sparseFile(tree, "set.vtl", c.head.size() + c.longBytes + c.tail.size(), c.head, c.tail);
+        StringList search;
+        StringList exclude;
+        std::size_t peak = 0;
+        {
+            AllocationMeter meter;
+            EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
+            peak = meter.peakBytes();
         }
+        expectEntries(search, c.searchDirs, c.longBytes);
+        expectEntries(exclude, c.excludeDirs, c.longBytes);
+        EXPECT_LE(peak, c.heldBytes) << "peak heap " << peak << " bytes";
     }
 }
 
