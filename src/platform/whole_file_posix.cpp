@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <limits.h>
+#include <limits>
 #include <vector>
 
 namespace vantoli::platform
