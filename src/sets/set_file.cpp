@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -321,12 +322,17 @@ bool readList(LineReader& lines, SetBudget& budget, StringList& list)
     return true;
 }
 
-// Reads the two lists and stops: lines after the last exclude entry are never read.
+// Reads the two lists and stops: lines after the last exclude entry are never read. A set that
+// memory cannot hold fails as a damaged one does, with what was read.
 SetLoad readSet(PieceSource& source, StringList& searchDirs, StringList& excludeDirs)
 {
     LineReader lines(source);
     SetBudget budget;
-    if (!readList(lines, budget, searchDirs) || !readList(lines, budget, excludeDirs)) {
+    try {
+        if (!readList(lines, budget, searchDirs) || !readList(lines, budget, excludeDirs)) {
+            return SetLoad::Failed;
+        }
+    } catch (const std::bad_alloc&) {
         return SetLoad::Failed;
     }
     return SetLoad::Loaded;

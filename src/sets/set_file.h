@@ -18,8 +18,8 @@ enum class SetLoad
 {
     Missing, // no ordinary file by that name: the lists were not touched
     Loaded,
-    Failed, // could not be opened (lists untouched), or ended early, held a bad count or passed the largest
-            // set (lists keep what was read)
+    Failed, // could not be opened (lists untouched), or ended early, held a bad count, passed the largest
+            // set or more than memory holds (lists keep what was read)
 };
 
 // Replaces the directory set by the set file at `path`, reading it from its start and no further than

@@ -259,6 +259,33 @@ TEST(SetFileFaults, ReadingHoldsLittleMoreThanTheLongestLine)
     }
 }
 
+// An entry the set may hold but memory cannot fails the load as damage does, keeping what was read:
+// the program goes on.
+TEST(SetFileFaults, AnEntryLargerThanMemoryHoldsFailsTheLoad)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing; the plain "
+                    "build runs this test";
+#endif
+    TempTree tree;
+    const std::string head = " 2 \r\n/a\r\n";
+    const std::uint64_t entryBytes = 250 * kMiB;
+    const std::string path = sparseFile(tree, "set.vtl", head.size() + entryBytes + 8, head, "\r\n 0 \r\n");
+    const std::string report = testing::RunInChild([&path] {
+        const rlimit addressSpace{std::uint64_t{200} << 20, std::uint64_t{200} << 20};
+        if (::setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+            return std::string("the address space could not be limited");
+        }
+        std::string failures;
+        StringList search;
+        StringList exclude;
+        testing::Check(failures, LoadSetFile(path, search, exclude) == SetLoad::Failed, "the load did not fail");
+        testing::Check(failures, search == StringList{"/a"} && exclude.empty(), "the lists lost what was read");
+        return failures;
+    });
+    EXPECT_EQ(report, "");
+}
+
 TEST(SetFileFaults, OddLineEndsAndBytesLoadFromDiskAsTheyStand)
 {
     const std::string longEntry = "/" + std::string(99'999, 'x');
