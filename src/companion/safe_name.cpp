@@ -20,9 +20,7 @@ bool isUnsafe(char32_t c)
         || std::u32string_view(U"\\/:*?\"<>|").find(c) != std::u32string_view::npos;
 }
 
-// Where the device name ends that Windows takes `text` for, on any file system: "con", "prn", "aux",
-// "nul", "com0" to "com9" and "lpt0" to "lpt9" (with a superscript 1, 2 or 3 too), in any case, alone
-// or before the first dot, with or without blanks after it. Nothing for any other name.
+// Where the device name ends in a name IsDeviceName takes for one; nothing for any other.
 std::optional<std::size_t> deviceNameEnd(std::u32string_view text)
 {
     std::size_t end = std::min(text.find(U'.'), text.size());
@@ -108,6 +106,11 @@ std::string FatSafeName(std::string_view prefix, std::string_view name, std::siz
     std::string safe;
     AppendUtf8(text, safe);
     return safe;
+}
+
+bool IsDeviceName(std::string_view name)
+{
+    return deviceNameEnd(DecodeNameBytes(name)).has_value();
 }
 
 std::string CopyName(std::size_t number, int width, std::string_view originalName, std::size_t maxBytes)

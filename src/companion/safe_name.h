@@ -15,6 +15,11 @@ namespace vantoli::companion
 // characters before the extension so that the extension stays.
 std::string FatSafeName(std::string_view prefix, std::string_view name, std::size_t maxBytes);
 
+// Whether Windows takes `name` for a device, whatever the folder: "con", "prn", "aux", "nul", "com0"
+// to "com9" and "lpt0" to "lpt9" (with a superscript 1, 2 or 3 too), in any case, alone or before
+// the first dot, with or without blanks or dots after them ("NUL", "con.m3u", "com1 .mp3", "aux.").
+bool IsDeviceName(std::string_view name);
+
 // The name of the copy of the `number`-th file (from 1) drawn: "NNN - original name", the number
 // zero-padded to `width` digits so that players sorting by name keep the draw order.
 std::string CopyName(std::size_t number, int width, std::string_view originalName, std::size_t maxBytes);

@@ -119,6 +119,7 @@ TEST(SafeName, NamesWindowsTakesForDevicesGetAnUnderscore)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FatSafeName("", c.name, 255), c.safe) << c.name;
+        EXPECT_EQ(IsDeviceName(c.name), c.safe != c.name) << c.name;
     }
     // A copy's number before it keeps any name from being one.
     EXPECT_EQ(CopyName(7, 3, "con.mp3", 255), "007 - con.mp3");
