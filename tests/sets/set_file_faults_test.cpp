@@ -286,6 +286,47 @@ TEST(SetFileFaults, AnEntryLargerThanMemoryHoldsFailsTheLoad)
     EXPECT_EQ(report, "");
 }
 
+// Sets written with every kind of line end and entries of lengths on both sides of a read's piece
+// and of what a line across pieces is gathered in load as they were made, whatever the seed.
+TEST(SetFileFaults, SetsWithLinesAroundThePieceSizesLoadAsMade)
+{
+    constexpr std::size_t kPiece = platform::FileReader::kPieceBytes;
+    const std::size_t lengths[] = {0, 1, 7, kPiece - 3, kPiece, kPiece + 1, 2 * kPiece - 1, 2 * kPiece + 2, 5 * kPiece};
+    const std::string lineEnds[] = {"\r\n", "\r", "\n"};
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 engine(seed);
+        const auto pick = [&engine](std::size_t count) { return static_cast<std::size_t>(engine() % count); };
+        std::string text;
+        // A lone CR, then an empty line ended by LF, would read as one CR LF: no writer makes that.
+        const auto endLine = [&](bool empty) { text += lineEnds[empty && text.ends_with('\r') ? pick(2) : pick(3)]; };
+        StringList lists[2];
+        for (StringList& list : lists) {
+            const std::size_t entries = pick(5);
+            text += std::string(pick(3), ' ') + std::to_string(entries) + std::string(pick(3), ' ');
+            endLine(false);
+            for (std::size_t i = 0; i < entries; ++i) {
+                std::string entry(lengths[pick(std::size(lengths))], 'e');
+                for (char& c : entry) {
+                    c = static_cast<char>('!' + pick(90)); // printable, never CR or LF
+                }
+                text += entry;
+                // The last line needs no line end, unless it is empty.
+                if (&list != &lists[1] || i + 1 < entries || entry.empty() || pick(2) == 0) {
+                    endLine(entry.empty());
+                }
+                list.push_back(std::move(entry));
+            }
+        }
+        TempTree tree;
+        StringList search;
+        StringList exclude;
+        ASSERT_EQ(LoadSetFile(tree.write("set.vtl", text), search, exclude), SetLoad::Loaded);
+        EXPECT_TRUE(search == lists[0]) << search.size() << " entries read, " << lists[0].size() << " made";
+        EXPECT_TRUE(exclude == lists[1]) << exclude.size() << " entries read, " << lists[1].size() << " made";
+    }
+}
+
 TEST(SetFileFaults, OddLineEndsAndBytesLoadFromDiskAsTheyStand)
 {
     const std::string longEntry = "/" + std::string(99'999, 'x');
