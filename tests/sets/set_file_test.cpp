@@ -81,6 +81,12 @@ TEST(SetFile, LongEntriesLoadWhole)
     EXPECT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);
     EXPECT_TRUE(search == searchDirs);
     EXPECT_TRUE(exclude == excludeDirs);
+    // Text in memory, whose long last line has no line end.
+    StringList textSearch;
+    StringList textExclude;
+    EXPECT_EQ(ReadSetText(" 0 \r\n 1 \r\n" + std::string(100'000, 'x'), textSearch, textExclude), SetLoad::Loaded);
+    EXPECT_TRUE(textSearch.empty());
+    EXPECT_TRUE(textExclude == StringList{std::string(100'000, 'x')});
 }
 
 TEST(SetFile, ReaderKeepsWhatWasReadAndFailsOnDamage)
