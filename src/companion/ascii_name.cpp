@@ -126,6 +126,7 @@ constexpr Spelling kSpellings[] = {
     {0x203A, ">"},
     {0x20AC, "EUR"},
     {0x2212, "-"},
+    {0x3000, " "},
     {0xA732, "AA"},
     {0xA733, "aa"},
     {0xA734, "AO"},
@@ -308,6 +309,11 @@ constexpr MarkClass kMarkClasses[] = {
 };
 // clang-format on
 
+// The lookups below search these tables by halves.
+static_assert(std::ranges::is_sorted(kSpellings, {}, &Spelling::character));
+static_assert(std::ranges::is_sorted(kCompositions, {}, &Composition::composed));
+static_assert(std::ranges::is_sorted(kMarkClasses, {}, &MarkClass::first));
+
 constexpr auto kByBaseAndMark = [] {
     std::array<Composition, std::size(kCompositions)> sorted{};
     std::ranges::copy(kCompositions, sorted.begin());
@@ -376,10 +382,18 @@ std::u32string compose(std::u32string text)
     return composed;
 }
 
+// The fullwidth forms of ASCII's printable characters, as East Asian text writes Latin letters.
+constexpr char32_t kFullwidthFirst = 0xFF01;
+constexpr char32_t kFullwidthLast = 0xFF5E;
+constexpr char32_t kFullwidthOffset = 0xFF01 - U'!';
+
 void appendSpelling(char32_t c, std::string& ascii)
 {
     for (const Composition* letter = decompositionOf(c); letter != nullptr; letter = decompositionOf(c)) {
         c = letter->base;
+    }
+    if (c >= kFullwidthFirst && c <= kFullwidthLast) {
+        c -= kFullwidthOffset;
     }
     if (c < 0x80) {
         ascii.push_back(static_cast<char>(c));

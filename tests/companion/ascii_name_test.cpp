@@ -91,6 +91,9 @@ TEST(AsciiName, LigaturesAndTypographyAreSpeltOut)
             "d\xe2\x80\x95"
             "e \xe2\x80\xb9x\xe2\x80\xba",
             "a-b-c-d-e <x>"},
+        {"fullwidth letters, digits and marks",
+            "\xef\xbd\x86\xef\xbd\x95\xef\xbd\x8c\xef\xbd\x8c\xe3\x80\x80\xef\xbc\xa1\xef\xbc\x91\xef\xbc\x81",
+            "full A1!"},
         {"typographic spaces",
             "a\xe2\x80\x83"
             "b\xe2\x80\xaf"
