@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -173,22 +174,45 @@ TEST(SetFileFaults, ASetAtTheStartOfAHugeFileLoadsWithoutReadingTheRest)
     EXPECT_EQ(exclude, StringList{"/music/old"});
 }
 
+// A set file whose long line is NUL bytes of a sparse file between `head` and `tail`, so that the
+// test takes no disk, and what loading it must give.
+struct LongLineCase
+{
+    const char* name;
+    std::string head;
+    std::uint64_t longBytes;
+    std::string tail;
+    SetLoad result;
+    StringList searchDirs; // "long" stands for the long line
+    StringList excludeDirs;
+    std::uint64_t heldBytes = std::numeric_limits<std::uint64_t>::max(); // the peak heap, at most
+};
+
+// Loads the case's file over lists that held entries before, checks what it gives, and returns the
+// peak heap the load took.
+std::size_t expectLoad(const LongLineCase& c)
+{
+    TempTree tree;
+    const std::string path = sparseFile(tree, "set.vtl", c.head.size() + c.longBytes + c.tail.size(), c.head, c.tail);
+    StringList search = {"/before"};
+    StringList exclude = {"/before"};
+    std::size_t peak = 0;
+    {
+        AllocationMeter meter;
+        EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
+        peak = meter.peakBytes();
+    }
+    expectEntries(search, c.searchDirs, c.longBytes);
+    expectEntries(exclude, c.excludeDirs, c.longBytes);
+    return peak;
+}
+
 // A set whose entries pass 256 MiB, each counted with the CR LF a set file gives it, is refused; the
-// lists keep the entries read before. The long entry of each case is a line of NUL bytes from a
-// sparse file, so the test takes no disk.
+// lists keep the entries read before.
 TEST(SetFileFaults, ASetOfMoreThan256MiBIsRefused)
 {
     constexpr std::uint64_t kLimit = 256 * kMiB;
-    const struct
-    {
-        const char* name;
-        std::string head; // then the long entry
-        std::uint64_t longEntryBytes;
-        std::string tail;
-        SetLoad result;
-        StringList searchDirs; // "long" stands for the long entry
-        StringList excludeDirs;
-    } cases[] = {
+    const LongLineCase cases[] = {
         {"one entry of 256 MiB with its CR LF", " 1 \r\n", kLimit - 2, "\r\n 0 \r\n", SetLoad::Loaded, {"long"}, {}},
         {"one byte more", " 1 \r\n", kLimit - 1, "\r\n 0 \r\n", SetLoad::Failed, {}, {}},
         {"an entry before it", " 2 \r\n/a\r\n", kLimit - 5, "\r\n 0 \r\n", SetLoad::Failed, {"/a"}, {}},
@@ -199,36 +223,19 @@ TEST(SetFileFaults, ASetOfMoreThan256MiBIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempTree tree;
-        const std::string path
-            = sparseFile(tree, "set.vtl", c.head.size() + c.longEntryBytes + c.tail.size(), c.head, c.tail);
-        StringList search = {"/before"};
-        StringList exclude = {"/before"};
-        EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
-        expectEntries(search, c.searchDirs, c.longEntryBytes);
-        expectEntries(exclude, c.excludeDirs, c.longEntryBytes);
+        expectLoad(c);
     }
 }
 
 // Reading holds little more than the longest line: a line longer than a piece is measured on the
 // file before it is read, then read once into the entry the list keeps, and one that passes the
-// largest set is refused without being held. Each long line is NUL bytes of a sparse file.
+// largest set is refused without being held.
 TEST(SetFileFaults, ReadingHoldsLittleMoreThanTheLongestLine)
 {
     constexpr std::uint64_t kLong = 64 * kMiB;
     constexpr std::uint64_t kLimit = 256 * kMiB;
     constexpr std::uint64_t kPiece = platform::FileReader::kPieceBytes;
-    const struct
-    {
-        const char* name;
-        std::string head; // then the long line
-        std::uint64_t longBytes;
-        std::string tail;
-        SetLoad result;
-        StringList searchDirs; // "long" stands for the long line
-        StringList excludeDirs;
-        std::uint64_t heldBytes; // at most
-    } cases[] = {
+    const LongLineCase cases[] = {
         {"a long entry", " 1 \r\n/a\r\n 1 \r\n", kLong, "\r\n", SetLoad::Loaded, {"/a"}, {"long"}, kLong + kMiB},
         {"a long last line without a line end", " 0 \r\n 1 \r\n", kLong, "", SetLoad::Loaded, {}, {"long"},
             kLong + kMiB},
@@ -242,19 +249,7 @@ TEST(SetFileFaults, ReadingHoldsLittleMoreThanTheLongestLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempTree tree;
-        const std::string path
-            = sparseFile(tree, "set.vtl", c.head.size() + c.longBytes + c.tail.size(), c.head, c.tail);
-        StringList search;
-        StringList exclude;
-        std::size_t peak = 0;
-        {
-            AllocationMeter meter;
-            EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
-            peak = meter.peakBytes();
-        }
-        expectEntries(search, c.searchDirs, c.longBytes);
-        expectEntries(exclude, c.excludeDirs, c.longBytes);
+        const std::size_t peak = expectLoad(c);
         EXPECT_LE(peak, c.heldBytes) << "peak heap " << peak << " bytes";
     }
 }
