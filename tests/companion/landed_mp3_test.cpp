@@ -101,6 +101,16 @@ TEST(LandedMp3, TheCopySourceGivesTheId3v23TagInPlaceOfTheOtherWhateverItsPieces
     // Frames no tag reader makes sense of are not carried over; the tag keeps its room.
     const std::string odd = write("odd.mp3", std::string("ID3\x04\x00\x00\x00\x00\x00\x05xxxxx", 15));
     EXPECT_EQ(readAll(odd, 4096), std::string("ID3\x03\x00\x00\x00\x00\x00\x05", 10) + std::string(5, '\0'));
+    // An ID3v2.4 footer ("3DI", the header's other fields) goes with the tag it ends.
+    const std::size_t tagEnd = mediatest::Id3v2TagBytes(before);
+    std::string footed = before;
+    footed[5] = static_cast<char>(footed[5] | 0x10);
+    footed.insert(tagEnd, "3DI" + footed.substr(3, 7));
+    footed[tagEnd + 5] = footed[5];
+    const std::string fromFooted = readAll(write("footed.mp3", footed), 4096);
+    mediatest::ExpectFixtureId3v23Tag(fromFooted);
+    EXPECT_EQ(mediatest::Id3v2TagBytes(fromFooted), tagEnd + 10);
+    EXPECT_TRUE(fromFooted.substr(tagEnd + 10) == before.substr(tagEnd));
 }
 
 } // namespace
