@@ -1,4 +1,5 @@
 #include "companion/copy_file.h"
+#include "companion/copy_source.h"
 #include "platform/path_rules.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ CopyOutcome CopyFileWhole(
     const auto leftOut = [&from](const std::string& why) {
         return CopyOutcome{CopyStatus::LeftOut, "left out " + from + ": " + why};
     };
-    platform::FileReader source(from, kChunkBytes);
+    CopySource source(from, kChunkBytes);
     if (!source.isOpen()) {
         return leftOut(readProblem(source.error()));
     }

@@ -1,5 +1,6 @@
 #include "companion/safe_name.h"
 #include "companion/name_text.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,6 +18,26 @@ bool isUnsafe(char32_t c)
 {
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)
         || std::u32string_view(U"\\/:*?\"<>|").find(c) != std::u32string_view::npos;
+}
+
+// Where the device name ends in a name IsDeviceName takes for one; nothing for any other.
+std::optional<std::size_t> deviceNameEnd(std::u32string_view text)
+{
+    std::size_t end = std::min(text.find(U'.'), text.size());
+    while (end > 0 && text[end - 1] == U' ') {
+        --end;
+    }
+    std::string stem;
+    for (const char32_t c : text.substr(0, end)) {
+        stem.push_back(c < 0x80 ? platform::LowerAscii(static_cast<char>(c)) : '\0');
+    }
+    const auto isPortDigit = [&text](std::size_t at) {
+        const char32_t c = text[at];
+        return (c >= U'0' && c <= U'9') || c == U'\u00B9' || c == U'\u00B2' || c == U'\u00B3';
+    };
+    const bool device = stem == "con" || stem == "prn" || stem == "aux" || stem == "nul"
+        || (stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && isPortDigit(3));
+    return device ? std::optional(end) : std::nullopt;
 }
 
 std::size_t utf16Units(char32_t c)
@@ -56,6 +77,9 @@ std::string FatSafeName(std::string_view prefix, std::string_view name, std::siz
         }
     };
     dropTrailingJunk();
+    if (const std::optional<std::size_t> end = deviceNameEnd(text)) {
+        text.insert(*end, 1, U'_'); // "con_.mp3", which is a file's name
+    }
     NameLength length(text);
     const auto tooLong = [&length, maxBytes] { return length.units > kMaxUtf16Units || length.bytes > maxBytes; };
     if (tooLong()) {
@@ -82,6 +106,11 @@ std::string FatSafeName(std::string_view prefix, std::string_view name, std::siz
     std::string safe;
     AppendUtf8(text, safe);
     return safe;
+}
+
+bool IsDeviceName(std::string_view name)
+{
+    return deviceNameEnd(DecodeNameBytes(name)).has_value();
 }
 
 std::string CopyName(std::size_t number, int width, std::string_view originalName, std::size_t maxBytes)

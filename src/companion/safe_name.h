@@ -9,10 +9,16 @@ namespace vantoli::companion
 {
 
 // A name that FAT32 and exFAT accept, in UTF-8: `prefix` then `name` with the characters
-// \ / : * ? " < > | and control characters replaced by "_", trailing dots and blanks removed, and at
-// most 255 UTF-16 units and `maxBytes` bytes (what the target folder's file system takes), shortened
-// by whole characters before the extension so that the extension stays.
+// \ / : * ? " < > | and control characters replaced by "_", trailing dots and blanks removed, a "_"
+// after a name that Windows takes for a device ("con.mp3" becomes "con_.mp3"), and at most 255 UTF-16
+// units and `maxBytes` bytes (what the target folder's file system takes), shortened by whole
+// characters before the extension so that the extension stays.
 std::string FatSafeName(std::string_view prefix, std::string_view name, std::size_t maxBytes);
+
+// Whether Windows takes `name` for a device, whatever the folder: "con", "prn", "aux", "nul", "com0"
+// to "com9" and "lpt0" to "lpt9" (with a superscript 1, 2 or 3 too), in any case, alone or before
+// the first dot, with or without blanks or dots after them ("NUL", "con.m3u", "com1 .mp3", "aux.").
+bool IsDeviceName(std::string_view name);
 
 // The name of the copy of the `number`-th file (from 1) drawn: "NNN - original name", the number
 // zero-padded to `width` digits so that players sorting by name keep the draw order.

@@ -17,5 +17,8 @@ namespace vantoli::platform
 std::optional<std::string> ToStoredText(std::string_view text);
 // The text that stored bytes hold.
 std::string FromStoredText(std::string_view stored);
+// The same, taking the bytes over where they are the text already, so that a long one is never
+// held twice.
+std::string FromStoredText(std::string&& stored);
 
 } // namespace vantoli::platform

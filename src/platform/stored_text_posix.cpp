@@ -1,5 +1,7 @@
 #include "platform/stored_text.h"
 
+#include <utility>
+
 namespace vantoli::platform
 {
 
@@ -11,6 +13,11 @@ std::optional<std::string> ToStoredText(std::string_view text)
 std::string FromStoredText(std::string_view stored)
 {
     return std::string(stored);
+}
+
+std::string FromStoredText(std::string&& stored)
+{
+    return std::move(stored);
 }
 
 } // namespace vantoli::platform

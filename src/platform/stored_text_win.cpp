@@ -1,6 +1,8 @@
 #include "platform/stored_text.h"
 #include "platform/wide_text.h"
 
+#include <utility>
+
 namespace vantoli::platform
 {
 
@@ -35,6 +37,11 @@ std::string FromStoredText(std::string_view stored)
     }
     // Every wide text has a UTF-8 form but one with a lone surrogate, which no ANSI code page gives.
     return Narrow(WideFromAnsi(stored)).value_or(std::string());
+}
+
+std::string FromStoredText(std::string&& stored)
+{
+    return isAscii(stored) ? std::move(stored) : FromStoredText(std::string_view(stored));
 }
 
 } // namespace vantoli::platform

@@ -56,6 +56,8 @@ public:
     std::uint64_t length() const { return m_length; }
     // The next piece of the file, valid until the next call: empty at its end, nothing when reading failed.
     std::optional<std::string_view> next();
+    // Makes the next piece start at `offset` of the file; false when it cannot.
+    bool seek(std::uint64_t offset);
 
 private:
     struct Handle;

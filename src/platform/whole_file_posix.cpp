@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits.h>
+#include <limits>
 #include <vector>
 
 namespace vantoli::platform
@@ -214,6 +215,12 @@ std::optional<std::string_view> FileReader::next()
             return std::nullopt;
         }
     }
+}
+
+bool FileReader::seek(std::uint64_t offset)
+{
+    return m_handle && offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())
+        && ::lseek(m_handle->fd.get(), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 namespace

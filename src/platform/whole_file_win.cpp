@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,6 +240,14 @@ std::optional<std::string_view> FileReader::next()
         return std::nullopt;
     }
     return std::string_view(m_handle->buffer.data(), got);
+}
+
+bool FileReader::seek(std::uint64_t offset)
+{
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    return m_handle && offset <= static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())
+        && SetFilePointerEx(m_handle->file, distance, nullptr, FILE_BEGIN);
 }
 
 namespace

@@ -9,8 +9,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -19,16 +19,59 @@ namespace vantoli
 namespace
 {
 
-// Where the bytes of a set file come from: the next piece, empty at the end, nothing on a failure.
-using PieceSource = std::function<std::optional<std::string_view>()>;
+// Where the bytes of a set file come from.
+class PieceSource
+{
+public:
+    virtual ~PieceSource() = default;
+    // The next piece, valid until the next call: empty at the end, nothing on a failure.
+    virtual std::optional<std::string_view> next() = 0;
+    // Makes the next piece start at `offset`; false on a failure.
+    virtual bool seek(std::uint64_t offset) = 0;
+};
 
-// Walks the text line by line as its pieces arrive, holding no more than the line being read; a line
-// ends at CR LF, a lone CR or a lone LF, and the last line needs no line end.
+// Text already in memory, as one piece.
+class TextSource final : public PieceSource
+{
+public:
+    explicit TextSource(std::string_view text)
+        : m_text(text)
+    { }
+    std::optional<std::string_view> next() override { return m_text.substr(std::exchange(m_pos, m_text.size())); }
+    bool seek(std::uint64_t offset) override
+    {
+        m_pos = static_cast<std::size_t>(std::min<std::uint64_t>(offset, m_text.size()));
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+class FileSource final : public PieceSource
+{
+public:
+    explicit FileSource(platform::FileReader& file)
+        : m_file(file)
+    { }
+    std::optional<std::string_view> next() override { return m_file.next(); }
+    bool seek(std::uint64_t offset) override { return m_file.seek(offset); }
+
+private:
+    platform::FileReader& m_file;
+};
+
+// Walks the text line by line as its pieces arrive; a line ends at CR LF, a lone CR or a lone LF,
+// and the last line needs no line end. A line within a piece is given where it lies; one that spans
+// pieces is gathered up to kHeldLineBytes, and a longer one is measured to its end and then read
+// again from its start into a string of its own, so that no line is held more than once and one
+// longer than the caller takes is never held at all.
 class LineReader
 {
 public:
-    explicit LineReader(PieceSource source)
-        : m_source(std::move(source))
+    explicit LineReader(PieceSource& source)
+        : m_source(source)
     { }
 
     // The next line, valid until the next call; nothing at the end of the text, when reading failed,
@@ -36,6 +79,7 @@ public:
     std::optional<std::string_view> next(std::size_t longest)
     {
         m_line.clear();
+        m_longLine = std::string();
         for (;;) {
             if (m_pos == m_piece.size() && !fetch()) {
                 if (m_failed || !m_inLine) {
@@ -51,20 +95,24 @@ public:
                     continue;
                 }
             }
-            m_inLine = true;
+            if (!m_inLine) {
+                m_inLine = true;
+                m_lineStart = m_pieceOffset + m_pos;
+            }
             const std::size_t end = lineEnd();
             const std::string_view part = m_piece.substr(m_pos, end - m_pos);
             if (m_line.size() + part.size() > longest) {
                 return std::nullopt;
+            }
+            if (end == m_piece.size() && m_line.size() + part.size() > kHeldLineBytes) {
+                return readLongLine(longest);
             }
             m_pos = end;
             if (end == m_piece.size()) {
                 m_line.append(part);
                 continue;
             }
-            m_afterCr = m_piece[m_pos] == '\r';
-            ++m_pos;
-            m_inLine = false;
+            endLine();
             if (m_line.empty()) {
                 return part; // the whole line lies in this piece: no copy
             }
@@ -73,7 +121,78 @@ public:
         }
     }
 
+    // The bytes of the line `next` just gave, as a string of their own: a long line's string is
+    // handed over.
+    std::string take(std::string_view line)
+    {
+        return !m_longLine.empty() && line.data() == m_longLine.data() ? std::move(m_longLine) : std::string(line);
+    }
+
 private:
+    // What a line that spans pieces may hold before it is measured instead.
+    static constexpr std::size_t kHeldLineBytes = 64 * 1024;
+
+    // The line that starts at m_lineStart, from the place m_pos in its last piece so far: measured to
+    // its end without being held, then read again into m_longLine. Nothing when it is longer than
+    // `longest`, or when the file no longer holds what was measured.
+    std::optional<std::string_view> readLongLine(std::size_t longest)
+    {
+        std::uint64_t length = m_line.size();
+        m_line.clear();
+        for (;;) {
+            const std::size_t end = lineEnd();
+            length += end - m_pos;
+            m_pos = end;
+            if (length > longest) {
+                return std::nullopt;
+            }
+            if (end < m_piece.size()) {
+                break;
+            }
+            if (!fetch()) {
+                if (m_failed) {
+                    return std::nullopt;
+                }
+                break; // the last line, without a line end
+            }
+        }
+        std::string line(static_cast<std::size_t>(length), '\0');
+        if (!m_source.seek(m_lineStart)) {
+            return fail();
+        }
+        m_piece = std::string_view();
+        m_pos = 0;
+        m_pieceOffset = m_lineStart;
+        m_ended = false;
+        for (std::size_t filled = 0; filled < line.size(); filled += m_pos) {
+            if (!fetch()) {
+                return fail();
+            }
+            m_pos = std::min(m_piece.size(), line.size() - filled);
+            std::copy_n(m_piece.data(), m_pos, line.data() + filled);
+        }
+        if (m_pos == m_piece.size() && !fetch() && m_failed) {
+            return std::nullopt;
+        }
+        if (m_pos < m_piece.size()) {
+            if (m_piece[m_pos] != '\r' && m_piece[m_pos] != '\n') {
+                return fail(); // the line grew since it was measured
+            }
+            endLine();
+        }
+        m_inLine = false;
+        m_longLine = std::move(line);
+        return m_longLine;
+    }
+
+    // Passes the line end at m_pos.
+    void endLine()
+    {
+        m_afterCr = m_piece[m_pos] == '\r';
+        ++m_pos;
+        m_inLine = false;
+    }
+
     // Where the line at m_pos ends in the piece, or the piece's size. Each of CR and LF is searched for
     // with memchr and its place kept until the reader passes it, so that lines of one kind of line end
     // do not search to the end of the piece for the other every time.
@@ -95,9 +214,10 @@ private:
         if (m_ended) {
             return false;
         }
-        const std::optional<std::string_view> piece = m_source();
+        const std::optional<std::string_view> piece = m_source.next();
         m_failed = !piece;
         m_ended = !piece || piece->empty();
+        m_pieceOffset += m_piece.size();
         m_piece = piece.value_or(std::string_view());
         m_pos = 0;
         m_nextCr = kUnsearched;
@@ -105,14 +225,24 @@ private:
         return !m_ended;
     }
 
-    PieceSource m_source;
+    std::nullopt_t fail()
+    {
+        m_failed = true;
+        m_ended = true;
+        return std::nullopt;
+    }
+
+    PieceSource& m_source;
     std::string_view m_piece;
     std::size_t m_pos = 0;
+    std::uint64_t m_pieceOffset = 0; // where the piece starts in the text
+    std::uint64_t m_lineStart = 0; // where the line being read starts in the text
     // Where the next CR and LF were found (the piece's size: none left); searched again once passed.
     static constexpr std::size_t kUnsearched = std::string_view::npos;
     std::size_t m_nextCr = kUnsearched;
     std::size_t m_nextLf = kUnsearched;
     std::string m_line; // a line that spans pieces
+    std::string m_longLine; // a line longer than kHeldLineBytes
     bool m_inLine = false; // bytes of a line were taken and its end is still to come
     bool m_afterCr = false; // an LF next belongs to the CR before it
     bool m_ended = false;
@@ -187,16 +317,22 @@ bool readList(LineReader& lines, SetBudget& budget, StringList& list)
         if (!entry || !budget.take(entry->size())) {
             return false;
         }
-        list.push_back(platform::FromStoredText(*entry));
+        list.push_back(platform::FromStoredText(lines.take(*entry)));
     }
     return true;
 }
 
-// Reads the two lists and stops: lines after the last exclude entry are never read.
-SetLoad readSet(LineReader lines, StringList& searchDirs, StringList& excludeDirs)
+// Reads the two lists and stops: lines after the last exclude entry are never read. A set that
+// memory cannot hold fails as a damaged one does, with what was read.
+SetLoad readSet(PieceSource& source, StringList& searchDirs, StringList& excludeDirs)
 {
+    LineReader lines(source);
     SetBudget budget;
-    if (!readList(lines, budget, searchDirs) || !readList(lines, budget, excludeDirs)) {
+    try {
+        if (!readList(lines, budget, searchDirs) || !readList(lines, budget, excludeDirs)) {
+            return SetLoad::Failed;
+        }
+    } catch (const std::bad_alloc&) {
         return SetLoad::Failed;
     }
     return SetLoad::Loaded;
@@ -224,10 +360,8 @@ bool fitsInASetFile(const StringList& list)
 
 SetLoad ReadSetText(std::string_view text, StringList& searchDirs, StringList& excludeDirs)
 {
-    return readSet(LineReader([text, given = false]() mutable -> std::optional<std::string_view> {
-        return std::exchange(given, true) ? std::string_view() : text;
-    }),
-        searchDirs, excludeDirs);
+    TextSource source(text);
+    return readSet(source, searchDirs, excludeDirs);
 }
 
 std::string SetFileText(const StringList& searchDirs, const StringList& excludeDirs)
@@ -249,7 +383,8 @@ SetLoad LoadSetFile(const std::string& path, StringList& searchDirs, StringList&
     }
     searchDirs.clear();
     excludeDirs.clear();
-    return readSet(LineReader([&file] { return file.next(); }), searchDirs, excludeDirs);
+    FileSource source(file);
+    return readSet(source, searchDirs, excludeDirs);
 }
 
 bool SaveSetFile(const std::string& path, const StringList& searchDirs, const StringList& excludeDirs)

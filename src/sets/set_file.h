@@ -18,12 +18,14 @@ enum class SetLoad
 {
     Missing, // no ordinary file by that name: the lists were not touched
     Loaded,
-    Failed, // could not be opened (lists untouched), or ended early, held a bad count or passed the largest
-            // set (lists keep what was read)
+    Failed, // could not be opened (lists untouched), or ended early, held a bad count, passed the largest
+            // set or more than memory holds (lists keep what was read)
 };
 
 // Replaces the directory set by the set file at `path`, reading it from its start and no further than
-// the last exclude entry, so that a set at the start of a huge file loads at once.
+// the last exclude entry, so that a set at the start of a huge file loads at once. Reading holds
+// little more than the entries read: a long line is measured on the file before it is read, once, into
+// the entry that keeps it, and one longer than the largest set leaves is refused without being held.
 SetLoad LoadSetFile(const std::string& path, StringList& searchDirs, StringList& excludeDirs);
 
 // Writes the directory set to `path`, whole or not at all. False when nothing was written, also when

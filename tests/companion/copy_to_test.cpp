@@ -234,12 +234,16 @@ bool canMountFuse()
     return ::access("/dev/fuse", R_OK | W_OK) == 0 && ::access("/dev/loop-control", R_OK | W_OK) == 0;
 }
 
-// A sine tone of a second, made by ffmpeg in the format the extension names, with its tags.
+// A sine tone of a second, made by ffmpeg in the format the extension names, with its tags; an MP3's
+// in ID3v2.3, which its copy keeps as it is.
 std::string audioFixture(const TempTree& tree, const std::string& name, const std::string& artist)
 {
-    const Outcome made = run(tree,
-        {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-metadata", "artist=" + artist,
-            "-metadata", "title=" + name, tree.path(name)});
+    std::vector<std::string> command = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1",
+        "-metadata", "artist=" + artist, "-metadata", "title=" + name, tree.path(name)};
+    if (name.ends_with(".mp3")) {
+        command.insert(command.end() - 1, {"-id3v2_version", "3"});
+    }
+    const Outcome made = run(tree, command);
     EXPECT_EQ(made.status, 0) << made.err;
     return ReadBytes(tree.path(name)).value_or("");
 }

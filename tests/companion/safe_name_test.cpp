@@ -95,6 +95,36 @@ TEST(SafeName, LengthKeepsToTheBytesTheTargetTakes)
     }
 }
 
+// Windows opens a device for such a name, whatever the folder or file system; a stick read there
+// must never hold one.
+TEST(SafeName, NamesWindowsTakesForDevicesGetAnUnderscore)
+{
+    const struct
+    {
+        std::string name;
+        std::string safe;
+    } cases[] = {
+        {"con", "con_"}, {"con.mp3", "con_.mp3"}, {"CON.MP3", "CON_.MP3"}, {"Nul.m3u", "Nul_.m3u"},
+        {"aux.tar.gz", "aux_.tar.gz"}, {"prn", "prn_"}, {"com1.mp3", "com1_.mp3"}, {"COM9.flac", "COM9_.flac"},
+        {"lpt1", "lpt1_"}, {"Lpt9.mp3", "Lpt9_.mp3"}, {"com0.mp3", "com0_.mp3"}, {"lpt0", "lpt0_"},
+        {"com\xc2\xb9.mp3", "com\xc2\xb9_.mp3"}, // COM and a superscript one
+        {"LPT\xc2\xb3", "LPT\xc2\xb3_"}, {"nul.", "nul_"}, // the trailing dot goes, as on every name
+        {"con . .", "con_"}, {"con .mp3", "con_ .mp3"}, // blanks before the extension do not hide it
+        {"aux  .mp3", "aux_  .mp3"}, {"prn..mp3", "prn_..mp3"},
+        // Not devices.
+        {"console.mp3", "console.mp3"}, {"com10.mp3", "com10.mp3"}, {"com.mp3", "com.mp3"}, {"lpt.mp3", "lpt.mp3"},
+        {"conn.mp3", "conn.mp3"}, {"xcon.mp3", "xcon.mp3"}, {" con.mp3", " con.mp3"}, {"con-live.mp3", "con-live.mp3"},
+        {".con", ".con"}, {"mp3.con", "mp3.con"},
+        {"com\xc2\xb4.mp3", "com\xc2\xb4.mp3"}, // an acute accent, no superscript digit
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FatSafeName("", c.name, 255), c.safe) << c.name;
+        EXPECT_EQ(IsDeviceName(c.name), c.safe != c.name) << c.name;
+    }
+    // A copy's number before it keeps any name from being one.
+    EXPECT_EQ(CopyName(7, 3, "con.mp3", 255), "007 - con.mp3");
+}
+
 TEST(SafeName, TheNumberOfACopysName)
 {
     const struct

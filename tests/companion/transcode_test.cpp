@@ -110,7 +110,19 @@ TEST_F(Transcode, EveryFormatLandsAsMp3ThatDecodesWithItsTagsAndWhatCannotDecode
     EXPECT_EQ(copies, (std::set<std::string>{"a", "b", "c", "d", "e", "low"}));
     for (const std::string& name : NamesIn(stick)) {
         if (name.ends_with("low.mp3")) {
-            EXPECT_EQ(ReadBytes(stick + "/" + name), ReadBytes(m_tree.path("lib/low.mp3")));
+            // Copied as it is, but for its ID3v2.4 tag, which lands as ID3v2.3.
+            const auto audio = [](const std::string& mp3) {
+                std::size_t tag = 10;
+                for (std::size_t i = 6; i < 10; ++i) {
+                    tag += static_cast<std::size_t>(mp3[i] & 0x7f) << (7 * (9 - i));
+                }
+                return mp3.substr(std::min(tag, mp3.size()));
+            };
+            const std::string copy = ReadBytes(stick + "/" + name).value_or("");
+            const std::string source = ReadBytes(m_tree.path("lib/low.mp3")).value_or("");
+            ASSERT_EQ(source.substr(0, 4), std::string("ID3\x04", 4));
+            EXPECT_EQ(copy.substr(0, 5), std::string("ID3\x03\x00", 5));
+            EXPECT_TRUE(audio(copy) == audio(source));
         }
     }
     EXPECT_EQ(NamesIn(m_tree.path("tmp")), std::vector<std::string>{}); // no conversion left behind

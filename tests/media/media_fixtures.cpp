@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -71,6 +72,86 @@ std::string FlacWithArtist(const testing::TempTree& tree, const std::string& nam
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return path;
+}
+
+std::string Id3v24Mp3(const testing::TempTree& tree, const std::string& name, const std::string& title)
+{
+    std::string path = tree.path(name);
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
+    for (const std::string& arg : ToneInput()) {
+        argv.push_back(arg);
+    }
+    argv.insert(argv.end(),
+        {"-i", Fixtures::Shared().tree().path("cover.png"), "-map", "0:a", "-map", "1:v", "-c:v", "copy",
+            "-disposition:v", "attached_pic", "-metadata:s:v", "comment=Cover (front)", "-c:a", "libmp3lame", "-b:a",
+            "128k", "-id3v2_version", "4", "-metadata", "artist=Ada", "-metadata", "album=Tones", "-metadata",
+            "title=" + title, "-metadata", "track=3", "-metadata", "date=2001", path});
+    const ToolRun made = RunTool(argv);
+    if (made.status != 0) {
+        throw std::runtime_error("ffmpeg made no " + name + ": " + made.output);
+    }
+    return path;
+}
+
+std::size_t Id3v2TagBytes(std::string_view bytes)
+{
+    std::size_t size = 0;
+    for (std::size_t i = 6; i < 10 && i < bytes.size(); ++i) {
+        size = size << 7 | (static_cast<unsigned char>(bytes[i]) & 0x7fU);
+    }
+    return 10 + size;
+}
+
+std::vector<Id3Frame> Id3v23Frames(std::string_view bytes)
+{
+    if (bytes.size() < 10 || bytes.substr(0, 5) != std::string_view("ID3\x03\x00", 5)) {
+        return {};
+    }
+    const std::size_t end = std::min(bytes.size(), Id3v2TagBytes(bytes));
+    std::vector<Id3Frame> frames;
+    for (std::size_t at = 10; at + 10 <= end && bytes[at] != '\0';) {
+        std::size_t size = 0;
+        for (std::size_t i = at + 4; i < at + 8; ++i) {
+            size = size << 8 | static_cast<unsigned char>(bytes[i]);
+        }
+        frames.push_back({std::string(bytes.substr(at, 4)), std::string(bytes.substr(at + 10, size))});
+        at += 10 + size;
+    }
+    return frames;
+}
+
+std::string Id3v23Payload(std::string_view bytes, const std::string& id)
+{
+    const std::vector<Id3Frame> frames = Id3v23Frames(bytes);
+    const auto found = std::ranges::find(frames, id, &Id3Frame::id);
+    return found == frames.end() ? "(no " + id + ")" : found->payload;
+}
+
+void ExpectFixtureId3v23Tag(std::string_view bytes)
+{
+    EXPECT_EQ(bytes.substr(0, 6), std::string_view("ID3\x03\x00\x00", 6));
+    const struct
+    {
+        const char* id;
+        std::string payload;
+    } frames[] = {
+        {"TPE1", std::string("\0Ada", 4)},
+        {"TALB", std::string("\0Tones", 6)},
+        {"TIT2", std::string("\0Sine", 5)},
+        {"TRCK",
+            std::string("\0"
+                        "3",
+                2)},
+        {"TYER",
+            std::string("\0"
+                        "2001",
+                5)},
+        {"APIC", std::string("\0image/png\0\x03\0", 13) + Fixtures::Shared().cover()},
+        {"TDRC", "(no TDRC)"},
+    };
+    for (const auto& frame : frames) {
+        EXPECT_EQ(Id3v23Payload(bytes, frame.id), frame.payload) << frame.id;
+    }
 }
 
 void ExpectTags(const media::Tags& tags, const ExpectedTags& expected)

@@ -70,4 +70,31 @@ std::vector<std::string> ToneInput();
 // empty), with "Before~After" turned into "Before", NUL, "After".
 std::string FlacWithArtist(const testing::TempTree& tree, const std::string& name, const std::string& artist);
 
+// An MP3 of the tone tagged as the fixtures are but titled `title`, with the fixtures' cover, in the
+// ID3v2.4 tag that FFmpeg writes unless told otherwise.
+std::string Id3v24Mp3(const testing::TempTree& tree, const std::string& name, const std::string& title);
+
+struct Id3Frame
+{
+    std::string id;
+    std::string payload;
+
+    friend bool operator==(const Id3Frame&, const Id3Frame&) = default;
+};
+
+// The bytes the ID3v2 tag at the start of `bytes` takes by its header's 28-bit size (header
+// included, an ID3v2.4 footer not).
+std::size_t Id3v2TagBytes(std::string_view bytes);
+
+// The frames of the ID3v2.3 tag that `bytes` begin with, read by its frame headers (ID, a 32-bit
+// big-endian size, flags); empty when `bytes` begin with no ID3v2.3 tag.
+std::vector<Id3Frame> Id3v23Frames(std::string_view bytes);
+// The payload of the first frame `id` of the ID3v2.3 tag that `bytes` begin with; "(no ID)" when
+// it has none.
+std::string Id3v23Payload(std::string_view bytes, const std::string& id);
+
+// Checks that `bytes` begin with an ID3v2.3 tag holding the fixtures' tags, titled "Sine", each in
+// ISO-8859-1 (encoding 0), the date as ID3v2.3's year, and the fixtures' cover.
+void ExpectFixtureId3v23Tag(std::string_view bytes);
+
 } // namespace vantoli::mediatest

@@ -1,10 +1,11 @@
 // Set files that were damaged, truncated or never were set files, loaded from disk: the reader must
 // neither crash nor hold more memory than a small multiple of the file, whatever a count line says.
-#include "support/allocation_meter.h"
-#include "support/set_round_trip.h"
+#include "platform/whole_file.h"
 #include "sets/set_file.h"
+#include "support/allocation_meter.h"
 #include "support/bytes_read.h"
 #include "support/child_process.h"
+#include "support/set_round_trip.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -136,6 +138,20 @@ std::string sparseFile(const TempTree& tree, const std::string& name, std::uint6
     return path;
 }
 
+// The entries read against those expected, where "long" stands for `longBytes` NUL bytes.
+void expectEntries(const StringList& read, const StringList& expected, std::uint64_t longBytes)
+{
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (expected[i] == "long") {
+            EXPECT_TRUE(read[i].size() == longBytes && read[i].find_first_not_of('\0') == std::string::npos)
+                << "entry " << i << " of " << read[i].size() << " bytes";
+        } else {
+            EXPECT_EQ(read[i], expected[i]) << "entry " << i;
+        }
+    }
+}
+
 // Lines after the last exclude entry are not read: a set at the start of 3 GiB loads at once, and
 // neither the rest of the file nor its size is ever held.
 TEST(SetFileFaults, ASetAtTheStartOfAHugeFileLoadsWithoutReadingTheRest)
@@ -158,22 +174,45 @@ TEST(SetFileFaults, ASetAtTheStartOfAHugeFileLoadsWithoutReadingTheRest)
     EXPECT_EQ(exclude, StringList{"/music/old"});
 }
 
+// A set file whose long line is NUL bytes of a sparse file between `head` and `tail`, so that the
+// test takes no disk, and what loading it must give.
+struct LongLineCase
+{
+    const char* name;
+    std::string head;
+    std::uint64_t longBytes;
+    std::string tail;
+    SetLoad result;
+    StringList searchDirs; // "long" stands for the long line
+    StringList excludeDirs;
+    std::uint64_t heldBytes = std::numeric_limits<std::uint64_t>::max(); // the peak heap, at most
+};
+
+// Loads the case's file over lists that held entries before, checks what it gives, and returns the
+// peak heap the load took.
+std::size_t expectLoad(const LongLineCase& c)
+{
+    TempTree tree;
+    const std::string path = sparseFile(tree, "set.vtl", c.head.size() + c.longBytes + c.tail.size(), c.head, c.tail);
+    StringList search = {"/before"};
+    StringList exclude = {"/before"};
+    std::size_t peak = 0;
+    {
+        AllocationMeter meter;
+        EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
+        peak = meter.peakBytes();
+    }
+    expectEntries(search, c.searchDirs, c.longBytes);
+    expectEntries(exclude, c.excludeDirs, c.longBytes);
+    return peak;
+}
+
 // A set whose entries pass 256 MiB, each counted with the CR LF a set file gives it, is refused; the
-// lists keep the entries read before. The long entry of each case is a line of NUL bytes from a
-// sparse file, so the test takes no disk.
+// lists keep the entries read before.
 TEST(SetFileFaults, ASetOfMoreThan256MiBIsRefused)
 {
     constexpr std::uint64_t kLimit = 256 * kMiB;
-    const struct
-    {
-        const char* name;
-        std::string head; // then the long entry
-        std::uint64_t longEntryBytes;
-        std::string tail;
-        SetLoad result;
-        StringList searchDirs; // "long" stands for the long entry
-        StringList excludeDirs;
-    } cases[] = {
+    const LongLineCase cases[] = {
         {"one entry of 256 MiB with its CR LF", " 1 \r\n", kLimit - 2, "\r\n 0 \r\n", SetLoad::Loaded, {"long"}, {}},
         {"one byte more", " 1 \r\n", kLimit - 1, "\r\n 0 \r\n", SetLoad::Failed, {}, {}},
         {"an entry before it", " 2 \r\n/a\r\n", kLimit - 5, "\r\n 0 \r\n", SetLoad::Failed, {"/a"}, {}},
@@ -184,19 +223,102 @@ TEST(SetFileFaults, ASetOfMoreThan256MiBIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempTree tree;
-        const std::string path
-            = sparseFile(tree, "set.vtl", c.head.size() + c.longEntryBytes + c.tail.size(), c.head, c.tail);
-        StringList search = {"/before"};
-        StringList exclude = {"/before"};
-        EXPECT_EQ(LoadSetFile(path, search, exclude), c.result);
-        const std::string longEntry(c.longEntryBytes, '\0');
-        for (auto [read, expected] : {std::pair{&search, &c.searchDirs}, std::pair{&exclude, &c.excludeDirs}}) {
-            ASSERT_EQ(read->size(), expected->size());
-            for (std::size_t i = 0; i < read->size(); ++i) {
-                EXPECT_TRUE((*read)[i] == ((*expected)[i] == "long" ? longEntry : (*expected)[i])) << "entry " << i;
+        expectLoad(c);
+    }
+}
+
+// Reading holds little more than the longest line: a line longer than a piece is measured on the
+// file before it is read, then read once into the entry the list keeps, and one that passes the
+// largest set is refused without being held.
+TEST(SetFileFaults, ReadingHoldsLittleMoreThanTheLongestLine)
+{
+    constexpr std::uint64_t kLong = 64 * kMiB;
+    constexpr std::uint64_t kLimit = 256 * kMiB;
+    constexpr std::uint64_t kPiece = platform::FileReader::kPieceBytes;
+    const LongLineCase cases[] = {
+        {"a long entry", " 1 \r\n/a\r\n 1 \r\n", kLong, "\r\n", SetLoad::Loaded, {"/a"}, {"long"}, kLong + kMiB},
+        {"a long last line without a line end", " 0 \r\n 1 \r\n", kLong, "", SetLoad::Loaded, {}, {"long"},
+            kLong + kMiB},
+        {"a long entry with CR-only line ends, then more", " 2 \r", kLong, "\r/b\r 0 \r", SetLoad::Loaded,
+            {"long", "/b"}, {}, kLong + kMiB},
+        {"a long entry whose CR ends a piece", " 1 \r\n", 4 * kPiece - 6, "\r\n 1 \r\n/c\r\n", SetLoad::Loaded,
+            {"long"}, {"/c"}, kMiB},
+        {"a long entry of whole pieces", " 1 \r\n", 4 * kPiece, "\r\n 0 \r\n", SetLoad::Loaded, {"long"}, {}, kMiB},
+        {"an entry that passes the largest set", " 1 \r\n", kLimit - 1, "\r\n 0 \r\n", SetLoad::Failed, {}, {}, kMiB},
+        {"a count line longer than the largest set", "", kLimit + 1, "\r\n 0 \r\n", SetLoad::Failed, {}, {}, kMiB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t peak = expectLoad(c);
+        EXPECT_LE(peak, c.heldBytes) << "peak heap " << peak << " bytes";
+    }
+}
+
+// An entry the set may hold but memory cannot fails the load as damage does, keeping what was read:
+// the program goes on.
+TEST(SetFileFaults, AnEntryLargerThanMemoryHoldsFailsTheLoad)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing; the plain "
+                    "build runs this test";
+#endif
+    TempTree tree;
+    const std::string head = " 2 \r\n/a\r\n";
+    const std::uint64_t entryBytes = 250 * kMiB;
+    const std::string path = sparseFile(tree, "set.vtl", head.size() + entryBytes + 8, head, "\r\n 0 \r\n");
+    const std::string report = testing::RunInChild([&path] {
+        const rlimit addressSpace{std::uint64_t{200} << 20, std::uint64_t{200} << 20};
+        if (::setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+            return std::string("the address space could not be limited");
+        }
+        std::string failures;
+        StringList search;
+        StringList exclude;
+        testing::Check(failures, LoadSetFile(path, search, exclude) == SetLoad::Failed, "the load did not fail");
+        testing::Check(failures, search == StringList{"/a"} && exclude.empty(), "the lists lost what was read");
+        return failures;
+    });
+    EXPECT_EQ(report, "");
+}
+
+// Sets written with every kind of line end and entries of lengths on both sides of a read's piece
+// and of what a line across pieces is gathered in load as they were made, whatever the seed.
+TEST(SetFileFaults, SetsWithLinesAroundThePieceSizesLoadAsMade)
+{
+    constexpr std::size_t kPiece = platform::FileReader::kPieceBytes;
+    const std::size_t lengths[] = {0, 1, 7, kPiece - 3, kPiece, kPiece + 1, 2 * kPiece - 1, 2 * kPiece + 2, 5 * kPiece};
+    const std::string lineEnds[] = {"\r\n", "\r", "\n"};
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 engine(seed);
+        const auto pick = [&engine](std::size_t count) { return static_cast<std::size_t>(engine() % count); };
+        std::string text;
+        // A lone CR, then an empty line ended by LF, would read as one CR LF: no writer makes that.
+        const auto endLine = [&](bool empty) { text += lineEnds[empty && text.ends_with('\r') ? pick(2) : pick(3)]; };
+        StringList lists[2];
+        for (StringList& list : lists) {
+            const std::size_t entries = pick(5);
+            text += std::string(pick(3), ' ') + std::to_string(entries) + std::string(pick(3), ' ');
+            endLine(false);
+            for (std::size_t i = 0; i < entries; ++i) {
+                std::string entry(lengths[pick(std::size(lengths))], 'e');
+                for (char& c : entry) {
+                    c = static_cast<char>('!' + pick(90)); // printable, never CR or LF
+                }
+                text += entry;
+                // The last line needs no line end, unless it is empty.
+                if (&list != &lists[1] || i + 1 < entries || entry.empty() || pick(2) == 0) {
+                    endLine(entry.empty());
+                }
+                list.push_back(std::move(entry));
             }
         }
+        TempTree tree;
+        StringList search;
+        StringList exclude;
+        ASSERT_EQ(LoadSetFile(tree.write("set.vtl", text), search, exclude), SetLoad::Loaded);
+        EXPECT_TRUE(search == lists[0]) << search.size() << " entries read, " << lists[0].size() << " made";
+        EXPECT_TRUE(exclude == lists[1]) << exclude.size() << " entries read, " << lists[1].size() << " made";
     }
 }
 

@@ -66,6 +66,29 @@ TEST(SetFile, OddEntriesComeBackUnchangedInOrder)
     EXPECT_EQ(exclude, excludeDirs);
 }
 
+// Entries longer than the pieces a file is read in, and than what a line across pieces is gathered
+// in, are measured and read again from their start: they load whole, with what comes after them.
+TEST(SetFile, LongEntriesLoadWhole)
+{
+    const StringList searchDirs
+        = {"/a", "/" + std::string(100'000, 'x'), std::string(kAccented) + std::string(70'000, 'y'), "/b"};
+    const StringList excludeDirs = {std::string(200'000, 'z') + kAccented, "", "/c"};
+    TempTree tree;
+    const std::string path = tree.path("long.vtl");
+    ASSERT_TRUE(SaveSetFile(path, searchDirs, excludeDirs));
+    StringList search;
+    StringList exclude;
+    EXPECT_EQ(LoadSetFile(path, search, exclude), SetLoad::Loaded);
+    EXPECT_TRUE(search == searchDirs);
+    EXPECT_TRUE(exclude == excludeDirs);
+    // Text in memory, whose long last line has no line end.
+    StringList textSearch;
+    StringList textExclude;
+    EXPECT_EQ(ReadSetText(" 0 \r\n 1 \r\n" + std::string(100'000, 'x'), textSearch, textExclude), SetLoad::Loaded);
+    EXPECT_TRUE(textSearch.empty());
+    EXPECT_TRUE(textExclude == StringList{std::string(100'000, 'x')});
+}
+
 TEST(SetFile, ReaderKeepsWhatWasReadAndFailsOnDamage)
 {
     struct Case
