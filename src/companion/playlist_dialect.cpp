@@ -67,18 +67,22 @@ std::string DialectText(
         if (extended) {
             text.append(extinf(entry)).append(lineEnd);
         }
+        // Turned in UTF-8, where no byte of a letter is a separator's (in a double-byte code page
+        // one may be); on Linux a backslash is a letter of the name and stays.
+        std::string path = entry.path;
+        if (dialect.backslash) {
+            std::replace(path.begin(), path.end(), '/', '\\');
+        } else if (platform::kPathSeparator == '\\') {
+            std::replace(path.begin(), path.end(), '\\', '/');
+        }
         // An m3u is read in the system's own encoding: on Windows the ANSI code page, as the window
         // writes it, which every path a walk lists has a form in.
-        const std::optional<std::string> stored = extended ? entry.path : platform::ToStoredText(entry.path);
+        const std::optional<std::string> stored = extended ? path : platform::ToStoredText(path);
         if (!stored) {
             leftOut.push_back(entry.path);
             continue;
         }
-        std::string path = *stored;
-        if (dialect.backslash) {
-            std::replace(path.begin(), path.end(), '/', '\\');
-        }
-        text.append(path).append(lineEnd);
+        text.append(*stored).append(lineEnd);
     }
     return text;
 }
