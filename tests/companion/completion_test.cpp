@@ -42,8 +42,8 @@ TEST(Completion, BashCompletesTheOptionsTheirWordsAndDirectories)
     tree.dir("music/rock");
     tree.dir("mobile");
     tree.file("mixtape.vtl");
-    const Outcome registered = run(tree,
-        {"bash", "--norc", "--noprofile", "-c", "source '" VANTOLI_BASH_COMPLETION "' && complete -p vantoli-pick"});
+    const std::string registration = "source '" VANTOLI_BASH_COMPLETION "' && complete -p vantoli-pick";
+    const Outcome registered = run(tree, {"bash", "--norc", "--noprofile", "-c", registration});
     EXPECT_EQ(registered.status, 0) << registered.err;
     EXPECT_EQ(registered.out, "complete -F _vantoli_pick vantoli-pick\n");
 
