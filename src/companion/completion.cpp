@@ -43,18 +43,18 @@ template <typename Each> void forEachOption(Each each)
     }
 }
 
-// The first line of an option's help, for zsh's description: its brackets and quotes would end
-// the spec, a colon would start the next field.
-std::string description(std::string_view help)
+// Text of the option table in one line of a zsh spec, inside its single quotes: brackets would end
+// the description, a colon would start the next field.
+std::string zshText(std::string_view text)
 {
-    std::string text;
-    for (const char c : help.substr(0, help.find('\n'))) {
+    std::string quoted;
+    for (const char c : text) {
         if (c == '[' || c == ']' || c == ':' || c == '\\') {
-            text += '\\';
+            quoted += '\\';
         }
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c == '\n' ? ' ' : c);
     }
-    return text;
+    return quoted;
 }
 
 } // namespace
@@ -113,7 +113,7 @@ std::string ZshCompletion()
 {
     std::string specs;
     forEachOption([&](const OptionDeclaration& declared) {
-        const std::string what = "[" + description(declared.help) + "]";
+        const std::string what = "[" + zshText(declared.help) + "]";
         std::string spec = declared.repeatable ? "'*" : "'";
         if (declared.shortName.empty()) {
             spec += std::string(declared.name) + what;
@@ -122,7 +122,7 @@ std::string ZshCompletion()
             spec = "'(" + std::string(declared.shortName) + " " + std::string(declared.name) + ")'{"
                 + std::string(declared.shortName) + "," + std::string(declared.name) + "}'" + what;
         }
-        const std::string argument(declared.argument);
+        const std::string argument = zshText(declared.argument);
         switch (valueOf(declared)) {
         case Value::None:
             break;
