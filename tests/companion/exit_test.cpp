@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -83,18 +84,97 @@ TEST(Exit, ASignalEndsARunThatWaitsForAFifosReaderWith128AndTheSignal)
 }
 
 #if VANTOLI_TEST_MEDIA
-// A FLAC tone of two seconds, made by ffmpeg.
-void makeFlac(const TempTree& tree, const std::string& relative)
+// A library of four FLAC tones of two seconds, made by ffmpeg, to convert to MP3.
+void makeFlacLibrary(const TempTree& tree)
 {
-    const Outcome made
-        = run(tree, {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=2", tree.path(relative)});
-    ASSERT_EQ(made.status, 0) << made.err;
+    tree.dir("lib");
+    for (const char* name : {"lib/a.flac", "lib/b.flac", "lib/c.flac", "lib/d.flac"}) {
+        const Outcome made
+            = run(tree, {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=2", tree.path(name)});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+}
+
+std::vector<std::string> convertingInto(const TempTree& tree, const std::string& stick)
+{
+    return {"--search", tree.path("lib"), "--formats", "flac", "--copy-to", stick, "--transcode", "mp3", "--quiet"};
+}
+
+// Empties the stick and $TMPDIR for the next run.
+void clearAfter(const TempTree& tree, const std::string& stick)
+{
+    std::filesystem::remove_all(stick);
+    for (const std::string& name : NamesIn(tree.path("tmp"))) {
+        std::filesystem::remove_all(tree.path("tmp/" + name));
+    }
+}
+
+// What a run that ended with 0 or 1 left: only whole copies and the playlist on the stick, nothing
+// in $TMPDIR.
+void expectNothingLeft(const TempTree& tree, const std::string& stick)
+{
+    for (const std::string& name : NamesIn(stick)) {
+        EXPECT_EQ(name.rfind(".vantoli-", 0), std::string::npos) << name;
+    }
+    EXPECT_EQ(NamesIn(tree.path("tmp")), std::vector<std::string>{});
+    clearAfter(tree, stick);
 }
 #endif
 
-// Address space limits from where the program cannot even load its libraries to where the run
-// converts all: in between, a thread or an allocation is refused somewhere, wherever it is.
-TEST(Exit, ARunThatTheSystemRefusesMemoryOrAThreadEndsWithOneAndLeavesNothing)
+// Threads the system will not start (a user's process limit): from the walk's to the conversions',
+// wherever the limit falls, the run ends with 1 and the reason, and the target and $TMPDIR are
+// left as an interrupt leaves them. The limit counts the processes of a user of the test's own, as
+// which the program runs; root has no such limit.
+TEST(Exit, ARunWhoseThreadsTheSystemRefusesEndsWithOneAndLeavesNothing)
+{
+#if !VANTOLI_TEST_MEDIA
+    GTEST_SKIP() << "this build has no media libraries";
+#else
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "the process limit is counted for a user of the test's own, which only root can become";
+    }
+    constexpr uid_t kNobody = 65534;
+    TempTree tree;
+    makeFlacLibrary(tree);
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0777), 0);
+    const testing::ScopedEnv temporary("TMPDIR", tree.dir("tmp"));
+    ASSERT_EQ(::chmod(tree.path("tmp").c_str(), 0777), 0);
+    int refused = 0;
+    int done = 0;
+    for (rlim_t processes = 1; processes <= 24; ++processes) {
+        SCOPED_TRACE(std::to_string(processes) + " processes");
+        const std::string stick = tree.dir("stick");
+        ASSERT_EQ(::chmod(stick.c_str(), 0777), 0);
+        ChildSetup setup;
+        setup.beforeExec = [processes] {
+            const rlimit limit{processes, processes};
+            if (::setrlimit(RLIMIT_NPROC, &limit) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0
+                || ::setuid(kNobody) != 0) {
+                std::_Exit(3);
+            }
+        };
+        const Outcome outcome = pick(tree, convertingInto(tree, stick), setup);
+        ASSERT_NE(outcome.status, 3) << "could not become nobody";
+        if (outcome.status == 0) {
+            ++done;
+        } else {
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            EXPECT_EQ(outcome.err, "vantoli-pick: cannot go on: Resource temporarily unavailable\n");
+            ++refused;
+        }
+        expectNothingLeft(tree, stick);
+    }
+    EXPECT_GT(refused, 0) << "no limit refused the run a thread: the test tried nothing";
+    EXPECT_GT(done, 0) << "no limit let the run convert";
+#endif
+}
+
+// Address space limits just above what the program needs to load its libraries: there a thread or
+// an allocation is refused somewhere, wherever that is in this build and on this machine. What the
+// program throws then is caught; the media libraries themselves may still abort or crash on a
+// failed allocation (FFmpeg's avcodec_alloc_context3 aborts, LAME's lame_init_params crashes),
+// which no catch reaches, and those runs are not judged.
+TEST(Exit, NoExceptionLeavesTheProgramUnderALowMemoryLimit)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's runtime needs more address space than any limit here leaves; the plain build "
@@ -103,37 +183,36 @@ TEST(Exit, ARunThatTheSystemRefusesMemoryOrAThreadEndsWithOneAndLeavesNothing)
     GTEST_SKIP() << "this build has no media libraries";
 #else
     TempTree tree;
-    tree.dir("lib");
-    for (const char* name : {"lib/a.flac", "lib/b.flac", "lib/c.flac", "lib/d.flac"}) {
-        makeFlac(tree, name);
-    }
+    makeFlacLibrary(tree);
     const testing::ScopedEnv temporary("TMPDIR", tree.dir("tmp"));
-    int refused = 0;
-    for (rlim_t megabytes = 120; megabytes <= 600; megabytes += 20) {
-        SCOPED_TRACE(std::to_string(megabytes) + " MB");
-        const std::string stick = tree.dir("stick" + std::to_string(megabytes));
+    const auto pickUnder = [&tree](rlim_t megabytes) {
         ChildSetup setup;
         setup.beforeExec = [megabytes] {
             const rlimit limit{megabytes << 20, megabytes << 20};
             ::setrlimit(RLIMIT_AS, &limit);
         };
-        const Outcome outcome = pick(tree,
-            {"--search", tree.path("lib"), "--formats", "flac", "--copy-to", stick, "--transcode", "mp3", "--quiet"},
-            setup);
-        if (outcome.status == 127) {
-            continue; // the loader could not map the libraries: the program never ran
-        }
-        EXPECT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.status << " " << outcome.err;
-        if (outcome.status == 1 && outcome.err.find("vantoli-pick: cannot go on: ") != std::string::npos) {
-            ++refused;
-        }
-        for (const std::string& name : NamesIn(stick)) {
-            EXPECT_EQ(name.rfind(".vantoli-", 0), std::string::npos) << name;
-        }
-        EXPECT_EQ(NamesIn(tree.path("tmp")), std::vector<std::string>{});
-        std::filesystem::remove_all(stick);
+        return pick(tree, convertingInto(tree, tree.path("stick")), setup);
+    };
+    // The loader says 127 while it cannot map the libraries: the program never ran.
+    rlim_t loads = 60;
+    while (loads < 2000 && pickUnder(loads).status == 127) {
+        loads += 20;
     }
-    EXPECT_GT(refused, 0) << "no limit refused the run anything: the test tried nothing";
+    ASSERT_LT(loads, 2000U);
+    int caught = 0;
+    for (rlim_t megabytes = loads - 20; megabytes <= loads + 60; megabytes += 2) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        tree.dir("stick");
+        const Outcome outcome = pickUnder(megabytes);
+        EXPECT_EQ(outcome.err.find("terminate called"), std::string::npos) << outcome.err;
+        if (outcome.status == 0 || outcome.status == 1) {
+            caught += outcome.err.find("vantoli-pick: cannot go on: ") != std::string::npos ? 1 : 0;
+            expectNothingLeft(tree, tree.path("stick"));
+        } else {
+            clearAfter(tree, tree.path("stick"));
+        }
+    }
+    EXPECT_GT(caught, 0) << "no limit refused the run anything: the test tried nothing";
 #endif
 }
 
