@@ -127,7 +127,10 @@ void expectNothingLeft(const TempTree& tree, const std::string& stick)
 // which the program runs; root has no such limit.
 TEST(Exit, ARunWhoseThreadsTheSystemRefusesEndsWithOneAndLeavesNothing)
 {
-#if !VANTOLI_TEST_MEDIA
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime starts threads of its own (the leak check's at exit), which the limit "
+                    "would refuse too; the plain build runs this test";
+#elif !VANTOLI_TEST_MEDIA
     GTEST_SKIP() << "this build has no media libraries";
 #else
     if (::geteuid() != 0) {
