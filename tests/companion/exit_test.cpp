@@ -83,7 +83,8 @@ TEST(Exit, ASignalEndsARunThatWaitsForAFifosReaderWith128AndTheSignal)
     }
 }
 
-#if VANTOLI_TEST_MEDIA
+// The limits' tests convert, and run in the plain build only (see each).
+#if VANTOLI_TEST_MEDIA && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A library of four FLAC tones of two seconds, made by ffmpeg, to convert to MP3.
 void makeFlacLibrary(const TempTree& tree)
 {
