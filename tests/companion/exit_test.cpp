@@ -137,7 +137,8 @@ TEST(Exit, ARunWhoseThreadsTheSystemRefusesEndsWithOneAndLeavesNothing)
     if (::geteuid() != 0) {
         GTEST_SKIP() << "the process limit is counted for a user of the test's own, which only root can become";
     }
-    constexpr uid_t kNobody = 65534;
+    // No other test runs as this user, whose processes the limit counts: not even nobody.
+    constexpr uid_t kOwnUser = 64123;
     TempTree tree;
     makeFlacLibrary(tree);
     ASSERT_EQ(::chmod(tree.root().c_str(), 0777), 0);
@@ -152,13 +153,16 @@ TEST(Exit, ARunWhoseThreadsTheSystemRefusesEndsWithOneAndLeavesNothing)
         ChildSetup setup;
         setup.beforeExec = [processes] {
             const rlimit limit{processes, processes};
-            if (::setrlimit(RLIMIT_NPROC, &limit) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0
-                || ::setuid(kNobody) != 0) {
+            if (::setrlimit(RLIMIT_NPROC, &limit) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kOwnUser) != 0
+                || ::setuid(kOwnUser) != 0) {
                 std::_Exit(3);
             }
         };
         const Outcome outcome = pick(tree, convertingInto(tree, stick), setup);
-        ASSERT_NE(outcome.status, 3) << "could not become nobody";
+        ASSERT_NE(outcome.status, 3) << "could not become the test's own user";
+        if (outcome.status == 127) {
+            continue; // the limit refused the program itself (its exec): it never ran
+        }
         if (outcome.status == 0) {
             ++done;
         } else {
