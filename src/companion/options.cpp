@@ -544,7 +544,7 @@ std::span<const OptionDeclaration> OptionTable()
 
 bool MediaBuilt()
 {
-    return VANTOLI_COMPANION_MEDIA != 0;
+    return kWithMedia;
 }
 
 std::string HelpText()
