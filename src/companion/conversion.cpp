@@ -73,12 +73,24 @@ ConversionQueue::ConversionQueue(std::vector<std::string> sources, std::string t
         m_failure = "cannot make a temporary folder to convert into";
         return;
     }
-    for (unsigned k = 0; k < threads; ++k) {
-        m_threads.emplace_back([this] { work(); });
+    // A thread the system cannot start (memory or processes run out) fails the run, whose top says
+    // why: the threads started are ended and the folder removed first, as the destructor would.
+    try {
+        for (unsigned k = 0; k < threads; ++k) {
+            m_threads.emplace_back([this] { work(); });
+        }
+    } catch (...) {
+        end();
+        throw;
     }
 }
 
 ConversionQueue::~ConversionQueue()
+{
+    end();
+}
+
+void ConversionQueue::end()
 {
     m_stop = true;
     for (std::thread& thread : m_threads) {
@@ -104,8 +116,20 @@ void ConversionQueue::work()
             }
             i = m_next++;
         }
-        const ConversionOutcome outcome = Convert(m_sources[i], pathOf(i), m_target, m_stop);
-        const std::uint64_t bytes = platform::OrdinaryFileLength(m_sources[i]).value_or(0);
+        ConversionOutcome outcome;
+        std::uint64_t bytes = 0;
+        // What throws here (memory running out) would end the program on this thread: it goes to
+        // the copy, which waits on the main thread, and all conversions stop.
+        try {
+            outcome = Convert(m_sources[i], pathOf(i), m_target, m_stop);
+            bytes = platform::OrdinaryFileLength(m_sources[i]).value_or(0);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_error = std::current_exception();
+            m_stop = true;
+            m_done.notify_all();
+            return;
+        }
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_outcomes[i] = outcome;
@@ -119,6 +143,9 @@ ConversionOutcome ConversionQueue::wait(std::size_t i, const std::function<bool(
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_outcomes[i]) {
+        if (m_error) {
+            std::rethrow_exception(m_error);
+        }
         if (m_done.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout || !m_outcomes[i]) {
             lock.unlock();
             const bool goOn = waiting();
@@ -129,7 +156,7 @@ ConversionOutcome ConversionQueue::wait(std::size_t i, const std::function<bool(
                 if (i >= m_next) {
                     return {ConversionStatus::Stopped, "stopped"};
                 }
-                m_done.wait(lock, [this, i] { return m_outcomes[i].has_value(); });
+                m_done.wait(lock, [this, i] { return m_outcomes[i].has_value() || m_error; });
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -89,6 +90,8 @@ public:
 
 private:
     void work();
+    // Stops and ends the threads, and removes the folder with all in it.
+    void end();
 
     std::vector<std::string> m_sources;
     std::string m_target;
@@ -98,6 +101,7 @@ private:
     std::size_t m_next = 0;
     std::uint64_t m_doneBytes = 0;
     std::atomic<bool> m_stop{false};
+    std::exception_ptr m_error; // what a conversion thread threw, for wait() to throw again
     std::mutex m_mutex;
     std::condition_variable m_done;
     std::vector<std::thread> m_threads;

@@ -9,7 +9,9 @@ enum class ExitStatus : int
     Done = 0,
     Failed = 1, // already reported on standard error
     Usage = 2,
-    Stopped = 130, // by SIGINT or SIGTERM, as a shell reports a program its Ctrl-C ended
+    // By SIGINT or SIGTERM: the program exits with 128 + the signal, as a shell reports a program
+    // that signal ended (130, 143), and with 130 on Windows.
+    Stopped = 130,
 };
 
 constexpr int ExitCode(ExitStatus status)

@@ -1,5 +1,6 @@
 #include "companion/name_text.h"
 
+#include "companion/console.h"
 #include "platform/path_rules.h"
 
 #include <cstddef>
@@ -128,7 +129,7 @@ void AppendUtf8(std::u32string_view text, std::string& out)
 
 void Report(std::string_view message)
 {
-    std::fprintf(stderr, "vantoli-pick: %s\n", Printable(message).c_str());
+    WriteError("vantoli-pick: " + Printable(message) + "\n");
 }
 
 } // namespace vantoli::companion

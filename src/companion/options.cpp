@@ -1,9 +1,10 @@
 #include "companion/options.h"
 
+#include "companion/conversion.h"
+#include "companion/safe_name.h"
+#include "companion/name_text.h"
 #include "generation/budget.h"
 #include "generation/list_name.h"
-#include "companion/conversion.h"
-#include "companion/name_text.h"
 #include "platform/ascii_case.h"
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 namespace vantoli::companion
 {
@@ -90,11 +92,31 @@ Stop addDir(PickOptions& options, std::string_view option, std::string_view valu
     return stop;
 }
 
+// The megabytes a budget's unit stands for: K, M and G are 1024-based, as the bare number's
+// megabyte of 1048576 bytes is.
+double unitMegabytes(std::string_view& value)
+{
+    constexpr std::pair<char, double> kUnits[] = {{'K', 1.0 / 1024}, {'M', 1}, {'G', 1024}};
+    for (const auto& [letter, megabytes] : kUnits) {
+        if (!value.empty() && (value.back() == letter || value.back() == letter - 'A' + 'a')) {
+            value.remove_suffix(1);
+            return megabytes;
+        }
+    }
+    return 1;
+}
+
 Stop budget(PickOptions& options, std::string_view, std::string_view value)
 {
-    const std::optional<double> megabytes = ParseBudgetText(value);
+    std::string_view number = value;
+    const double unit = unitMegabytes(number);
+    std::optional<double> megabytes = ParseBudgetText(number);
+    if (megabytes) {
+        *megabytes *= unit;
+    }
     if (!megabytes || *megabytes < 0 || !(*megabytes * kBytesPerMegabyte < kByteCountLimit)) {
-        return usage("--size needs a number of megabytes, not \"" + std::string(value) + "\"");
+        return usage(
+            "--size needs a number of megabytes, or of K, M or G (1024-based), not \"" + std::string(value) + "\"");
     }
     options.budgetMegabytes = megabytes;
     return std::nullopt;
@@ -139,6 +161,12 @@ Stop outputFile(PickOptions& options, std::string_view option, std::string_view 
 
 Stop listName(PickOptions& options, std::string_view, std::string_view value)
 {
+    // Checked first: "con.m3u" would otherwise be told that it has an extension, and "con" alone
+    // that it is fine. A stick is read on Windows too, whatever this system is.
+    if (IsDeviceName(value)) {
+        return usage("--name cannot be \"" + std::string(value)
+            + "\": Windows keeps that name for a device, so no playlist can have it there or on a stick");
+    }
     if (CheckListName(value) != ListNameVerdict::Keep) {
         return usage("--name takes a list name without path, extension or control characters, not \""
             + std::string(value) + "\"");
@@ -270,15 +298,41 @@ Stop names(PickOptions& options, std::string_view option, std::string_view value
 
 Stop transcode(PickOptions& options, std::string_view option, std::string_view value)
 {
-    if (!IsConversionTarget(value)) {
+    // AAC's file is .m4a, as --formats names it.
+    std::string target(value);
+    if (target == "m4a" || target.starts_with("m4a:")) {
+        target.replace(0, 3, "aac");
+    }
+    if (!IsConversionTarget(target)) {
         return usage(std::string(option)
-            + " takes mp3, opus or aac, each with :KBPS or without (mp3:32 to mp3:320, "
+            + " takes mp3, opus or aac (or m4a), each with :KBPS or without (mp3:32 to mp3:320, "
               "opus:6 to opus:256, aac:32 to aac:320), not \""
             + std::string(value) + "\"");
     }
-    options.transcode = std::string(value);
+    options.transcode = target;
     return std::nullopt;
 }
+
+// What this build can do, and this platform's ways, as the help tells them.
+constexpr bool kWithMedia = VANTOLI_COMPANION_MEDIA != 0;
+constexpr bool kOnWindows = platform::kPathSeparator == '\\';
+
+constexpr std::string_view kAvoidRecentHelp = kOnWindows
+    ? "draw the files of the last N runs onto the same target only once every\n"
+      "other file is used up; the history is kept in DIR\\.vantoli-history with\n"
+      "--copy-to, else in %LOCALAPPDATA%\\vantoli"
+    : "draw the files of the last N runs onto the same target only once every\n"
+      "other file is used up; the history is kept in DIR/.vantoli-history with\n"
+      "--copy-to, else in $XDG_STATE_HOME/vantoli";
+constexpr std::string_view kSeparatorHelp = kOnWindows
+    ? "backslash (default on Windows) or slash between the folders of a path"
+    : "slash (default on Linux) or backslash between the folders of a path";
+constexpr std::string_view kDryRunHelp = kWithMedia
+    ? "show the plan (files, the bytes each takes, the total against the budget,\n"
+      "what is left free) and write nothing; with --transcode the files are\n"
+      "converted into a temporary folder off the target, measured and deleted"
+    : "show the plan (files, the bytes each takes, the total against the budget,\n"
+      "what is left free) and write nothing";
 
 constexpr std::string_view kDirectories = "Directories";
 constexpr std::string_view kFilling = "Filling";
@@ -286,90 +340,82 @@ constexpr std::string_view kOutput = "Output";
 
 constexpr OptionDeclaration kOptions[] = {
     {"--set", "", "FILE", kDirectories, "take the directories to search and to exclude from a set file (.vtl)", false,
-        false, setFile},
+        false, setFile, ""},
     {"--search", "", "DIR", kDirectories, "search DIR and everything below it (repeatable, in order)", true, false,
-        addDir<&PickOptions::searchDirs>},
+        addDir<&PickOptions::searchDirs>, ""},
     {"--exclude", "", "DIR", kDirectories, "skip DIR and everything below it (repeatable)", true, false,
-        addDir<&PickOptions::excludeDirs>},
+        addDir<&PickOptions::excludeDirs>, ""},
     {"--size", "", "MB", kFilling,
-        "the budget in megabytes of 1048576 bytes (default 32; with --copy-to the\n"
-        "free space of the target folder, and never more than that)",
-        false, false, budget},
+        "the budget in megabytes of 1048576 bytes, or with a unit K, M or G of\n"
+        "1024, 1048576 or 1073741824 bytes (512K, 1.5G); default 32, with --copy-to\n"
+        "the free space of the target folder, and never more than that",
+        false, false, budget, ""},
     {"--fill", "", "RULE", kFilling,
         "first-misfit: the first drawn file that does not fit ends the fill (default)\n"
         "best: set such a file aside and keep drawing until no file is left",
-        true, false, fillRule},
+        true, false, fillRule, "first-misfit best"},
     {"--seed", "", "N", kFilling,
         "draw with seed N: the same seed, tree and options give the same playlist\n"
         "(without it a fresh seed is drawn and shown in the summary)",
-        false, false, seed},
+        false, false, seed, ""},
     {"--formats", "", "LIST", kFilling,
         "the file types drawn, of mp3,flac,ogg,opus,m4a,wav, by extension in any\n"
         "letter case (default mp3)",
-        false, false, formats},
+        false, false, formats, "mp3 flac ogg opus m4a wav"},
     {"--max-per-artist", "", "N", kFilling,
         "draw at most N files of one artist (a file without an artist\n"
         "tag is an artist of its own)",
-        false, true, count<&PickOptions::maxPerArtist>},
+        false, true, count<&PickOptions::maxPerArtist>, ""},
     {"--spread", "", "artist", kFilling,
         "order the drawn files so that no two neighbours share an artist\n"
         "wherever that can be",
-        false, true, spread},
+        false, true, spread, "artist"},
     {"--albums", "", "", kFilling, "draw whole album folders, each fitted as one and listed in track order", false,
-        false, turnOn<&PickOptions::albums>},
-    {"--avoid-recent", "", "N", kFilling,
-        "draw the files of the last N runs onto the same target only once every\n"
-        "other file is used up; the history is kept in DIR/.vantoli-history with\n"
-        "--copy-to, else in $XDG_STATE_HOME/vantoli",
-        false, false, count<&PickOptions::avoidRecent>},
+        false, turnOn<&PickOptions::albums>, ""},
+    {"--avoid-recent", "", "N", kFilling, kAvoidRecentHelp, false, false, count<&PickOptions::avoidRecent>, ""},
     {"--output", "", "FILE", kOutput,
         "write the playlist to FILE (\"-\" for standard output); by default it goes\n"
         "to <Desktop>/NAME.m3u, as the window writes it",
-        false, false, outputFile},
+        false, false, outputFile, ""},
     {"--name", "", "NAME", kOutput, "the list name, without path or extension (default vantoli)", false, false,
-        listName},
+        listName, ""},
     {"--copy-to", "", "DIR", kOutput,
         "copy the chosen files into DIR as \"NNN - name\" in draw order, with names\n"
         "safe for FAT32 and exFAT, and write DIR/NAME.m3u with relative paths; the\n"
         "budget then counts the blocks the copies and the playlist take on DIR",
-        false, false, copyTo},
+        false, false, copyTo, ""},
     {"--transcode", "", "CODEC[:KBPS]", kOutput,
         "with --copy-to, convert the files not already in CODEC (mp3, opus, aac) at\n"
         "or below KBPS on the way, with their tags and cover; the budget counts the\n"
         "converted copies as they land",
-        false, true, transcode},
+        false, true, transcode, "mp3 opus aac m4a"},
     {"--playlist", "", "KIND", kOutput, "m3u (default), m3u8 (UTF-8 with #EXTM3U and #EXTINF lines) or none", false,
-        false, playlistKind},
+        false, playlistKind, "m3u m3u8 none"},
     {"--playlist-paths", "", "HOW", kOutput,
         "relative (to the playlist's folder) or absolute; by default relative with\n"
         "--copy-to, else absolute",
-        false, false, playlistPaths},
-    {"--line-ends", "", "END", kOutput, "crlf (default) or lf", false, false, lineEnds},
-    {"--separator", "", "SEP", kOutput, "slash (default) or backslash between the folders of a path", false, false,
-        separator},
+        false, false, playlistPaths, "relative absolute"},
+    {"--line-ends", "", "END", kOutput, "crlf (default) or lf", false, false, lineEnds, "crlf lf"},
+    {"--separator", "", "SEP", kOutput, kSeparatorHelp, false, false, separator, "slash backslash"},
     {"--bom", "", "", kOutput, "start the playlist with a UTF-8 byte-order mark", true, false,
-        turnOn<&PickOptions::dialect, &PlaylistDialect::bom>},
+        turnOn<&PickOptions::dialect, &PlaylistDialect::bom>, ""},
     {"--per-folder", "", "N", kOutput, "with --copy-to, at most N files a folder, in numbered folders 01, 02, ...",
-        false, false, count<&PickOptions::perFolder>},
+        false, false, count<&PickOptions::perFolder>, ""},
     {"--names", "", "HOW", kOutput,
         "with --copy-to, fat (default): replace only what FAT forbids; ascii: also\n"
         "spell every name in ASCII (Lodz Muller for \u0141\u00f3d\u017a M\u00fcller)",
-        false, false, names},
-    {"--dry-run", "", "", kOutput,
-        "show the plan (files, the bytes each takes, the total against the budget,\n"
-        "what is left free) and write nothing; with --transcode the files are\n"
-        "converted into a temporary folder off the target, measured and deleted",
-        true, false, turnOn<&PickOptions::dryRun>},
+        false, false, names, "fat ascii"},
+    {"--dry-run", "-n", "", kOutput, kDryRunHelp, true, false, turnOn<&PickOptions::dryRun>, ""},
     {"--estimate", "", "", kOutput,
         "with --dry-run --transcode, convert nothing and show the fill's estimates,\n"
         "marked with ~",
-        true, true, turnOn<&PickOptions::estimate>},
+        true, true, turnOn<&PickOptions::estimate>, ""},
     {"--quiet", "-q", "", kOutput, "print nothing but errors: no progress, no summary", true, false,
-        turnOn<&PickOptions::quiet>},
+        turnOn<&PickOptions::quiet>, ""},
     {"--json", "", "", kOutput, "print the summary as one JSON object on standard output", true, false,
-        turnOn<&PickOptions::json>},
-    {"--help", "-h", "", kOutput, "show this help and exit", true, false, help},
-    {"--version", "-V", "", kOutput, "show the version and exit", true, false, version},
+        turnOn<&PickOptions::json>, ""},
+    {"--help", "-h", "", kOutput, "show this help and exit", true, false, help, ""},
+    {"--version", "-V", "", kOutput, "show the version and exit", true, false, version, ""},
 };
 
 const OptionDeclaration* findOption(std::string_view option)
@@ -378,6 +424,55 @@ const OptionDeclaration* findOption(std::string_view option)
         return declared.name == option || declared.shortName == option;
     });
     return found == std::end(kOptions) ? nullptr : &*found;
+}
+
+// The edits (a letter added, dropped or changed) that make one text of the other.
+std::size_t editDistance(std::string_view from, std::string_view to)
+{
+    std::vector<std::size_t> row(to.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= to.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (from[i - 1] == to[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// The option an unknown one was most likely meant as: the only one it begins, or the one within two
+// edits of it (a typo, a missing dash); nothing when none is, or when two are as near.
+std::optional<std::string_view> nearestOption(std::string_view option)
+{
+    constexpr std::size_t kShortestPrefix = 4; // "--pe" and longer
+    std::optional<std::string_view> begun;
+    std::size_t begunCount = 0;
+    std::optional<std::string_view> nearest;
+    std::size_t nearestEdits = 3;
+    bool tie = false;
+    for (const OptionDeclaration& declared : kOptions) {
+        if (option.size() >= kShortestPrefix && declared.name.starts_with(option)) {
+            begun = declared.name;
+            ++begunCount;
+        }
+        const std::size_t edits = editDistance(option, declared.name);
+        if (edits < nearestEdits) {
+            nearest = declared.name;
+            nearestEdits = edits;
+            tie = false;
+        } else if (edits == nearestEdits && nearest) {
+            tie = true;
+        }
+    }
+    if (begunCount == 1) {
+        return begun;
+    }
+    return tie ? std::nullopt : nearest;
 }
 
 std::optional<UsageError> checkCombination(const PickOptions& options)
@@ -448,7 +543,7 @@ std::span<const OptionDeclaration> OptionTable()
 
 bool MediaBuilt()
 {
-    return VANTOLI_COMPANION_MEDIA != 0;
+    return kWithMedia;
 }
 
 std::string HelpText()
@@ -457,15 +552,24 @@ std::string HelpText()
                        "Build a random playlist of music files that fits a size budget, without a window.\n";
     std::string_view group;
     for (const OptionDeclaration& declared : kOptions) {
+        if (declared.needsMedia && !kWithMedia) {
+            continue; // refused by this build, so not offered
+        }
         if (declared.group != group) {
             group = declared.group;
             text.append("\n").append(group).append(":\n");
         }
         appendOptionHelp(text, declared);
     }
-    return text
-        + "\nExit status: 0 on success, 1 when a set file cannot be read, the playlist cannot be written or a\n"
-          "copy fails, 2 on bad usage, 130 when interrupted.\n";
+    text += "\nExit status: 0 on success, 1 when a set file cannot be read, the playlist cannot be written,\n"
+            "a copy fails or standard output cannot be written, 2 on bad usage, 130 when interrupted\n";
+    if (kOnWindows) {
+        return text
+            + "(Ctrl-C, Ctrl-Break, the console closed).\n"
+              "\nText goes to a console in its own characters, whatever its code page; to a pipe or a file\n"
+              "in UTF-8. A playlist (.m3u) is written in the ANSI code page, as the window writes it.\n";
+    }
+    return text + "(SIGINT), 143 when terminated (SIGTERM).\n";
 }
 
 ParsedArguments ParseArguments(int argc, const char* const* argv, bool withMedia)
@@ -482,9 +586,13 @@ ParsedArguments ParseArguments(int argc, const char* const* argv, bool withMedia
             value = argument.substr(equals + 1);
         }
         const OptionDeclaration* declared = findOption(option);
+        if (declared == nullptr && !argument.starts_with("-")) {
+            return usage("unexpected argument \"" + std::string(argument) + "\"");
+        }
         if (declared == nullptr) {
-            return usage(argument.starts_with("-") ? "unknown option " + std::string(option)
-                                                   : "unexpected argument \"" + std::string(argument) + "\"");
+            const std::optional<std::string_view> meant = nearestOption(option);
+            return usage("unknown option " + std::string(option)
+                + (meant ? "; did you mean " + std::string(*meant) + "?" : std::string()));
         }
         if (declared->argument.empty() && value) {
             return usage(std::string(option) + " takes no value");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generation/playlist_fill.h"
 #include "companion/playlist_dialect.h"
+#include "generation/playlist_fill.h"
 #include "platform/string_list.h"
 
 #include <cstdint>
@@ -76,6 +76,7 @@ struct OptionDeclaration
     bool repeatable = false; // given twice, the later one counts or adds; else it is refused
     bool needsMedia = false; // reads or converts audio, which only the Linux build can
     OptionEffect effect = nullptr;
+    std::string_view words; // the values it takes, for a shell's completion ("m3u m3u8 none"); empty for any
 };
 
 std::span<const OptionDeclaration> OptionTable();

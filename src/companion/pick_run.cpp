@@ -8,6 +8,7 @@
 #include "generation/playlist_file.h"
 #include "generation/random_pick.h"
 #include "generation/walk_lister.h"
+#include "companion/console.h"
 #include "companion/conversion.h"
 #include "companion/copy_file.h"
 #include "companion/copy_plan.h"
@@ -193,6 +194,7 @@ PlaylistShape shapeOf(const PickOptions& options, const std::optional<CopyPlan>&
 struct Budget
 {
     double budgetBytes = 0; // what the summary shows
+    bool capped = false; // --size asked for more than the folder has free
     double fillBytes = 0;
     FillCosts costs;
 };
@@ -212,6 +214,7 @@ Budget budgetFor(const PickOptions& options, const std::optional<CopyPlan>& copy
         return budget;
     }
     if (copy->space.freeKnown) {
+        budget.capped = options.budgetMegabytes && budget.budgetBytes > static_cast<double>(copy->space.freeBytes);
         budget.budgetBytes
             = std::min(options.budgetMegabytes ? budget.budgetBytes : std::numeric_limits<double>::infinity(),
                 static_cast<double>(copy->space.freeBytes));
@@ -249,7 +252,7 @@ bool writePlaylist(const PickOptions& options, const std::string& listName, cons
     const PlaylistShape& shape, const StringList& playlist, TagCache& tags, Summary& summary)
 {
     const bool usual = options.dialect.kind == PlaylistDialect::Kind::M3u && !shape.relative && shape.dialect.crlf
-        && !shape.dialect.backslash && !shape.dialect.bom;
+        && shape.dialect.backslash == PlaylistDialect{}.backslash && !shape.dialect.bom;
     std::vector<PlaylistEntry> entries;
     for (const std::string& path : playlist) {
         entries.push_back(EntryOf(shape.pathOf(path), path, tags, shape.dialect.kind == PlaylistDialect::Kind::M3u8));
@@ -403,14 +406,14 @@ void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const
 void showSummary(const PickOptions& options, const Summary& summary)
 {
     if (options.json) {
-        writeStandardOutput(SummaryJson(summary) + "\n");
+        WriteOutput(SummaryJson(summary) + "\n");
         return;
     }
     if (options.dryRun) {
-        writeStandardOutput(PlanText(summary));
+        WriteOutput(PlanText(summary));
     }
     if (!options.quiet) {
-        std::fprintf(stderr, "%s\n", SummaryLine(summary).c_str());
+        WriteError(SummaryLine(summary) + "\n");
     }
 }
 
@@ -475,6 +478,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     ReadAheadSizer readableLength(*pool, platform::ReadableFileLength);
     const Budget budget = budgetFor(options, copy, shape, tags, conversions, historyBytes, readableLength);
     summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
+    summary.budgetCapped = budget.capped;
     FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums, options.spreadArtists,
         history ? history->recent(*options.avoidRecent) : std::set<std::string>{}};
     platform::SeededRandom random(summary.seed);

@@ -67,10 +67,13 @@ std::string DialectText(
         if (extended) {
             text.append(extinf(entry)).append(lineEnd);
         }
-        // A separator is one byte in the stored encoding too, so it may be turned before the path is.
+        // Turned in UTF-8, where no byte of a letter is a separator's (in a double-byte code page
+        // one may be); on Linux a backslash is a letter of the name and stays.
         std::string path = entry.path;
         if (dialect.backslash) {
             std::replace(path.begin(), path.end(), '/', '\\');
+        } else if (platform::kPathSeparator == '\\') {
+            std::replace(path.begin(), path.end(), '\\', '/');
         }
         if (extended) {
             text.append(path).append(lineEnd);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/path_rules.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ struct PlaylistDialect
     Kind kind = Kind::M3u;
     Paths paths = Paths::Usual;
     bool crlf = true;
-    bool backslash = false;
+    bool backslash = platform::kPathSeparator == '\\'; // each platform's own separator by default
     bool bom = false;
 
     // The playlist file's extension, with its dot.

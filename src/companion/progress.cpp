@@ -45,7 +45,9 @@ bool Progress::due()
 void Progress::walking(std::size_t directories, std::size_t files)
 {
     if (due()) {
-        std::fprintf(stderr, "\r\033[Kwalking: %zu directories, %zu files found", directories, files);
+        char line[96];
+        std::snprintf(line, sizeof line, "walking: %zu directories, %zu files found", directories, files);
+        DrawStatusLine(line);
     }
 }
 
@@ -60,8 +62,10 @@ void Progress::copying(std::size_t copiedFiles, std::size_t files, std::uint64_t
     const int filled = static_cast<int>(share * kBarWidth);
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#')
         + std::string(static_cast<std::size_t>(kBarWidth - filled), '-');
-    std::fprintf(stderr, "\r\033[Kcopying: %zu of %zu files, %s of %s [%s] %3d%%", copiedFiles, files,
+    char line[160];
+    std::snprintf(line, sizeof line, "copying: %zu of %zu files, %s of %s [%s] %3d%%", copiedFiles, files,
         megabytes(copiedBytes).c_str(), megabytes(bytes).c_str(), bar.c_str(), static_cast<int>(share * 100));
+    DrawStatusLine(line);
 }
 
 void Progress::converting(std::size_t doneFiles, std::size_t files, std::uint64_t doneBytes, std::uint64_t bytes)
@@ -82,15 +86,17 @@ void Progress::converting(std::size_t doneFiles, std::size_t files, std::uint64_
         std::snprintf(text, sizeof text, "%ld:%02ld", secondsLeft / 60, secondsLeft % 60);
         left = text;
     }
-    std::fprintf(stderr, "\r\033[Kconverting: %zu of %zu files, %s of %s, %s/s, %s left", doneFiles, files,
+    char line[160];
+    std::snprintf(line, sizeof line, "converting: %zu of %zu files, %s of %s, %s/s, %s left", doneFiles, files,
         megabytes(doneBytes).c_str(), megabytes(bytes).c_str(), megabytes(static_cast<std::uint64_t>(rate)).c_str(),
         left.c_str());
+    DrawStatusLine(line);
 }
 
 void Progress::finish()
 {
     if (m_shown) {
-        std::fputs("\r\033[K", stderr);
+        ClearStatusLine();
         m_shown = false;
     }
 }

@@ -45,7 +45,8 @@ std::string SummaryLine(const Summary& summary)
 {
     std::string line = std::string("vantoli-pick: ") + (summary.dryRun ? "dry run, nothing written: " : "")
         + std::to_string(summary.files) + (summary.files == 1 ? " file, " : " files, ") + std::to_string(summary.bytes)
-        + " bytes of a budget of " + std::to_string(summary.budgetBytes) + ", fill " + ruleName(summary.fillRule)
+        + " bytes of a budget of " + std::to_string(summary.budgetBytes)
+        + (summary.budgetCapped ? " (--size capped to the free space)" : "") + ", fill " + ruleName(summary.fillRule)
         + ", seed " + std::to_string(summary.seed);
     if (summary.copyTo) {
         line += ", copied " + std::to_string(summary.copiedFiles) + " of " + std::to_string(summary.files) + " into "
@@ -66,6 +67,9 @@ std::string SummaryJson(const Summary& summary)
     member(json, "files", std::to_string(summary.files));
     member(json, "bytes", std::to_string(summary.bytes));
     member(json, "budget", std::to_string(summary.budgetBytes));
+    if (summary.budgetCapped) {
+        member(json, "budgetCapped", "true");
+    }
     member(json, "fill", jsonString(ruleName(summary.fillRule)));
     member(json, "seed", jsonString(std::to_string(summary.seed))); // a string keeps all 64 bits
     member(json, "playlist", summary.playlist ? jsonString(*summary.playlist) : "null");

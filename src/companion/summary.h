@@ -27,6 +27,7 @@ struct Summary
     std::size_t files = 0;
     std::uint64_t bytes = 0; // with a copy: what the copies and the playlist take on the folder's blocks
     std::uint64_t budgetBytes = 0;
+    bool budgetCapped = false; // cut down to the copy folder's free space from a larger --size
     std::uint64_t seed = 0;
     FillRule fillRule = FillRule::FirstMisfit;
     std::optional<std::string> playlist; // where it was written; nothing for standard output or a failure

@@ -30,7 +30,12 @@ TEST(PlaylistDialect, EachDialectGivesItsBytes)
         PlaylistDialect dialect;
         std::string expected;
     } cases[] = {
-        {{}, "01/001 - a.mp3\r\n02/002 - b.flac\r\nc.ogg\r\n"},
+        // Each platform's own separator by default.
+        {{},
+            platform::kPathSeparator == '\\' ? "01\\001 - a.mp3\r\n02\\002 - b.flac\r\nc.ogg\r\n"
+                                             : "01/001 - a.mp3\r\n02/002 - b.flac\r\nc.ogg\r\n"},
+        {{Kind::M3u, PlaylistDialect::Paths::Usual, true, false, false},
+            "01/001 - a.mp3\r\n02/002 - b.flac\r\nc.ogg\r\n"},
         {{Kind::M3u, PlaylistDialect::Paths::Usual, false, false, false}, "01/001 - a.mp3\n02/002 - b.flac\nc.ogg\n"},
         {{Kind::M3u, PlaylistDialect::Paths::Usual, true, true, true},
             "\xEF\xBB\xBF"

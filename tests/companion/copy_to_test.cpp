@@ -850,7 +850,7 @@ TEST_F(CopyTo, AnInterruptedCopyRemovesTheCopyUnderWayAndListsTheWholeOnes)
         ::kill(run->pid(), signal);
         ::kill(run->pid(), SIGCONT);
         const Outcome outcome = run->finish();
-        EXPECT_EQ(outcome.status, 130) << outcome.err;
+        EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
         EXPECT_NE(outcome.err.find("interrupted while copying to " + dir + "/002 - "), std::string::npos)
             << outcome.err;
         const std::vector<std::string> playlist = lines(ReadBytes(dir + "/car.m3u").value_or(""));

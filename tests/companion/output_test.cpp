@@ -157,5 +157,55 @@ TEST(PickOutput, LeavesAFileItsOwnerMadeReadOnly)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
 }
 
+// A child's standard output replaced before it becomes the program: by /dev/full, or closed.
+ChildSetup standardOutputOn(const char* device)
+{
+    ChildSetup setup;
+    setup.beforeExec = [device] {
+        if (device == nullptr) {
+            ::close(STDOUT_FILENO);
+        } else {
+            ::dup2(::open(device, O_WRONLY | O_CLOEXEC), STDOUT_FILENO);
+        }
+    };
+    return setup;
+}
+
+TEST(PickOutput, AStandardOutputThatTakesNothingFailsEveryRunThatWritesToIt)
+{
+    OneSongLibrary library;
+    const std::string listed = library.tree.path("listed.m3u");
+    const std::vector<std::vector<std::string>> writers = {
+        {"--help"},
+        {"--version"},
+        {"--search", library.lib, "--output", listed, "--json"},
+        {"--search", library.lib, "--output", listed, "--dry-run", "--quiet"},
+        {"--search", library.lib, "--copy-to", library.tree.path("stick"), "--dry-run", "--quiet"},
+    };
+    for (const std::vector<std::string>& args : writers) {
+        SCOPED_TRACE(args.back());
+        const Outcome full = pick(library.tree, args, standardOutputOn("/dev/full"));
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "vantoli-pick: cannot write to standard output: No space left on device\n");
+        const Outcome closed = pick(library.tree, args, standardOutputOn(nullptr));
+        EXPECT_EQ(closed.status, 1);
+        EXPECT_EQ(closed.err, "vantoli-pick: cannot write to standard output: Bad file descriptor\n");
+    }
+    EXPECT_FALSE(fs::exists(library.tree.path("stick")));
+    // The playlist itself there: the run fails with its own message, and only that one.
+    for (const char* device : {"/dev/full", static_cast<const char*>(nullptr)}) {
+        const Outcome playlist
+            = pick(library.tree, {"--search", library.lib, "--output", "-", "--quiet"}, standardOutputOn(device));
+        EXPECT_EQ(playlist.status, 1);
+        EXPECT_EQ(lines(playlist.err).size(), 1U) << playlist.err;
+        EXPECT_EQ(playlist.err.rfind("vantoli-pick: cannot write the playlist", 0), 0U) << playlist.err;
+    }
+    // A run that writes nothing there does not mind where it leads.
+    const Outcome quiet
+        = pick(library.tree, {"--search", library.lib, "--output", listed, "--quiet"}, standardOutputOn(nullptr));
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(ReadBytes(listed), library.playlist);
+}
+
 } // namespace
 } // namespace vantoli::companiontest

@@ -86,7 +86,7 @@ TEST(Pick, ASecondInterruptEndsARunThatWaitsOnAFifoNobodyReads)
     ::kill(running.pid(), SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(running.pid(), SIGTERM);
-    EXPECT_EQ(running.finish().status, 130);
+    EXPECT_EQ(running.finish().status, 128 + SIGTERM);
 }
 
 TEST(Pick, AFolderCopiedIntoInsideASearchedOneIsNeverSearched)

@@ -143,6 +143,97 @@ TEST(PickWin, KeepsTheHistoryInTheLocalApplicationDataFolder)
     EXPECT_EQ(kept[0].size(), 16U + std::string(".history").size()) << kept[0];
 }
 
+TEST(PickWin, SeparatorSlashAndBackslashBothWorkAndBackslashIsTheDefault)
+{
+    TempTree tree;
+    const std::string a = tree.write("lib/pop/a.mp3", "a");
+    const std::string lib = tree.path("lib");
+    std::string slashed = a;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    const struct
+    {
+        std::vector<std::string> separator;
+        std::string entry;
+    } cases[] = {{{}, a}, {{"--separator", "backslash"}, a}, {{"--separator", "slash"}, slashed}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--search", lib, "--output", "-", "--quiet"};
+        args.insert(args.end(), c.separator.begin(), c.separator.end());
+        const Outcome outcome = pick(tree, args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, c.entry + "\r\n");
+    }
+}
+
+// The text the program shows on a console of this test's own, read back from the screen. The
+// program is started on that console, so its standard output and error are the console itself.
+class OwnConsole : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FreeConsole();
+        ASSERT_TRUE(AllocConsole()) << "no console: error " << GetLastError();
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        m_screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+            OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(m_screen, INVALID_HANDLE_VALUE);
+        // Wide and tall enough that no line wraps and nothing scrolls away.
+        ASSERT_TRUE(SetConsoleScreenBufferSize(m_screen, COORD{400, 400})) << GetLastError();
+    }
+
+    void TearDown() override
+    {
+        CloseHandle(m_screen);
+        FreeConsole();
+    }
+
+    // Runs the program on the console to its end; its exit status.
+    int runOnConsole(const std::vector<std::string>& args) const
+    {
+        return runWithOutputOn(pickCommand(args), m_screen, m_screen);
+    }
+
+    // Every cell of the screen buffer, row after row, each row's trailing blanks dropped.
+    std::wstring screen() const
+    {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (!GetConsoleScreenBufferInfo(m_screen, &info)) {
+            return {};
+        }
+        std::wstring text;
+        std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+        for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+            DWORD read = 0;
+            ReadConsoleOutputCharacterW(m_screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &read);
+            std::wstring shown = row.substr(0, read);
+            shown.erase(shown.find_last_not_of(L' ') + 1);
+            text += shown + L"\n";
+        }
+        return text;
+    }
+
+    HANDLE m_screen = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(OwnConsole, ShowsEveryLetterAndNoEscapeSequence)
+{
+    TempTree tree;
+    tree.write("lib/a.mp3", "a");
+    ASSERT_EQ(runOnConsole({"--help"}), 0);
+    // Not the UTF-8 bytes in the console's code page ("\u253c\u00fc\u251c\u2502d..." in 437).
+    EXPECT_NE(screen().find(L"(Lodz Muller for \u0141\u00f3d\u017a M\u00fcller)"), std::wstring::npos);
+
+    const std::string output = tree.path("\xc5\x81\xc3\xb3"
+                                         "d\xc5\xba.m3u"); // Łódź.m3u
+    ASSERT_EQ(runOnConsole({"--search", tree.path("lib"), "--output", output, "--seed", "4"}), 0);
+    const std::wstring shown = screen();
+    EXPECT_NE(shown.find(L"seed 4, playlist " + wide(output)), std::wstring::npos);
+    // The status line of the walk was drawn and cleared with blanks, not with ESC [ K.
+    EXPECT_EQ(shown.find(L'\x1b'), std::wstring::npos);
+    EXPECT_EQ(shown.find(L"[K"), std::wstring::npos);
+    EXPECT_EQ(shown.find(L"walking:"), std::wstring::npos);
+}
+
 TEST_F(DriveS, CopiesOntoAnotherDriveWholeNumberedAndNeverOverAFile)
 {
     const std::string a = m_tree.write("lib/a.mp3", std::string(5000, 'a'));

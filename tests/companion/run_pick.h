@@ -27,6 +27,10 @@ struct Outcome
 struct ChildSetup
 {
 };
+
+// Runs a program to its end with its standard output and error on those inheritable handles (a
+// file, a console's screen); its exit status, 127 when it could not be started.
+int runWithOutputOn(const std::vector<std::string>& argv, void* out, void* err);
 #else
 // What a run's child does before it becomes the program: change its folder, drop its rights.
 struct ChildSetup

@@ -44,7 +44,7 @@ HANDLE inheritableFile(const std::string& path)
 
 } // namespace
 
-Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv, const ChildSetup&)
+int runWithOutputOn(const std::vector<std::string>& argv, void* out, void* err)
 {
     std::wstring line;
     for (const std::string& argument : argv) {
@@ -53,10 +53,6 @@ Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv,
         }
         appendQuoted(line, wide(argument));
     }
-    const std::string outPath = tree.path(outputName("out"));
-    const std::string errPath = tree.path(outputName("err"));
-    const HANDLE out = inheritableFile(outPath);
-    const HANDLE err = inheritableFile(errPath);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -64,17 +60,25 @@ Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv,
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    Outcome outcome;
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD status = 0;
-        GetExitCodeProcess(process.hProcess, &status);
-        outcome.status = static_cast<int>(status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    } else {
-        outcome.status = 127;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        return 127;
     }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
+Outcome run(const testing::TempTree& tree, const std::vector<std::string>& argv, const ChildSetup&)
+{
+    const std::string outPath = tree.path(outputName("out"));
+    const std::string errPath = tree.path(outputName("err"));
+    const HANDLE out = inheritableFile(outPath);
+    const HANDLE err = inheritableFile(errPath);
+    Outcome outcome;
+    outcome.status = runWithOutputOn(argv, out, err);
     CloseHandle(out);
     CloseHandle(err);
     outcome.out = takeFile(outPath);
