@@ -109,6 +109,11 @@ std::optional<KbpsRange> KbpsRangeOf(Format format)
     return std::nullopt;
 }
 
+CustomAvailable AvailableChoices(const CustomChoices& custom, bool withMedia)
+{
+    return {KbpsRangeOf(custom.format).has_value(), withMedia && !custom.albums};
+}
+
 companion::PickOptions ProfileOptions(StickProfile profile, const CustomChoices& custom, bool withMedia)
 {
     companion::PickOptions options;

@@ -14,10 +14,15 @@ namespace
 constexpr char kDefaultMusicFolder[] = "Music";
 constexpr char kOtherFolder[] = "Other folder...";
 
+std::string spaceText(const StickDrive& drive)
+{
+    return SizeText(drive.freeBytes) + " free of " + SizeText(drive.totalBytes);
+}
+
 std::string driveCaption(const StickDrive& drive)
 {
     const std::string name = drive.label.empty() ? drive.root : drive.label + " (" + drive.root + ")";
-    return name + " \u2014 " + SizeText(drive.freeBytes) + " free of " + SizeText(drive.totalBytes);
+    return name + " \u2014 " + spaceText(drive);
 }
 
 // A folder inside the stick: relative, without a line break and never climbing out of it. Empty
@@ -206,7 +211,7 @@ void StickRules::chooseTarget(const StickDrive& drive)
     if (const std::optional<std::string> key = m_services.memory.profile(drive.root)) {
         m_profile = StickProfileFromKey(*key).value_or(m_profile);
     }
-    m_targetText = SizeText(drive.freeBytes) + " free of " + SizeText(drive.totalBytes);
+    m_targetText = spaceText(drive);
 }
 
 void StickRules::Target_Change(int index)
@@ -249,7 +254,7 @@ void StickRules::RefreshDrives_Click()
             setNotice("The stick " + (before->label.empty() ? before->root : before->label) + " is no longer there.");
         } else {
             m_target = static_cast<int>(same - m_drives.begin());
-            m_targetText = SizeText(same->freeBytes) + " free of " + SizeText(same->totalBytes);
+            m_targetText = spaceText(*same);
         }
     } else if (m_target >= 0) {
         m_target = static_cast<int>(m_drives.size()); // the folder chosen by hand, after the drives
@@ -284,8 +289,7 @@ void StickRules::Custom_Change(const CustomChoices& custom)
     if (const std::optional<KbpsRange> range = KbpsRangeOf(custom.format)) {
         m_custom.kbps = std::clamp(custom.kbps, range->lowest, range->highest);
     }
-    // Albums are drawn whole and in track order: no artist rule can hold with them.
-    if (m_custom.albums) {
+    if (!AvailableChoices(m_custom, m_withMedia).artistRules) {
         m_custom.spreadArtists = false;
         m_custom.maxPerArtist.reset();
     }
@@ -508,10 +512,11 @@ void StickRules::fillEnded(StickFillResult result)
         if (!outcome.stopped) {
             m_progressPermille = 1000;
         }
-        if (chosenIsDrive()) {
-            m_drives[static_cast<std::size_t>(m_target)].freeBytes = outcome.freeBytes;
-        } else if (m_otherFolder) {
-            m_otherFolder->freeBytes = outcome.freeBytes;
+        StickDrive* const target = chosenIsDrive() ? &m_drives[static_cast<std::size_t>(m_target)]
+                                                   : (m_otherFolder ? &*m_otherFolder : nullptr);
+        if (target != nullptr) {
+            target->freeBytes = outcome.freeBytes;
+            m_targetText = spaceText(*target);
         }
     }
     m_summary.insert(m_summary.end(), m_warnings.begin(), m_warnings.end());

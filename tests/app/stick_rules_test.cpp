@@ -523,6 +523,7 @@ TEST(StickFill, ProgressSummaryAndEject)
     EXPECT_EQ(f.rules->progressPermille(), 1000);
     // The stick's list shows what the fill left free.
     EXPECT_EQ(f.rules->targetChoices()[0], "STICK (/media/u/STICK) \u2014 1016.0 MB free of 2.00 GB");
+    EXPECT_EQ(f.rules->targetText(), "1016.0 MB free of 2.00 GB");
 
     EXPECT_TRUE(f.rules->ejectShown());
     EXPECT_EQ(f.rules->ejectAdvice(), "");
