@@ -13,6 +13,7 @@ namespace
 
 constexpr char kDefaultMusicFolder[] = "Music";
 constexpr char kOtherFolder[] = "Other folder...";
+constexpr char kChosenHere[] = "Folders chosen in this window";
 
 std::string spaceText(const StickDrive& drive)
 {
@@ -134,35 +135,33 @@ void StickRules::LoadSet_Click()
     showSet("The set file " + *path);
 }
 
-void StickRules::AddFolder_Click()
+void StickRules::addFolder(StringList& list, std::string_view title)
 {
     if (!canEdit()) {
         return;
     }
-    const std::optional<std::string> folder = m_view.askForFolder("Add a folder to search");
+    const std::optional<std::string> folder = m_view.askForFolder(title);
     if (folder && !folder->empty() && platform::FitsOnOneLine(*folder)) {
-        m_set.searchDirs.push_back(*folder);
-        showSet("Folders chosen in this window");
+        list.push_back(*folder);
+        showSet(kChosenHere);
     }
+}
+
+void StickRules::AddFolder_Click()
+{
+    addFolder(m_set.searchDirs, "Add a folder to search");
 }
 
 void StickRules::AddExclude_Click()
 {
-    if (!canEdit()) {
-        return;
-    }
-    const std::optional<std::string> folder = m_view.askForFolder("Add a folder to leave out");
-    if (folder && !folder->empty() && platform::FitsOnOneLine(*folder)) {
-        m_set.excludeDirs.push_back(*folder);
-        showSet("Folders chosen in this window");
-    }
+    addFolder(m_set.excludeDirs, "Add a folder to leave out");
 }
 
 void StickRules::RemoveFolder_Click(int row)
 {
     if (canEdit() && row >= 0 && static_cast<std::size_t>(row) < m_set.searchDirs.size()) {
         m_set.searchDirs.erase(m_set.searchDirs.begin() + row);
-        showSet("Folders chosen in this window");
+        showSet(kChosenHere);
     }
 }
 
@@ -170,7 +169,7 @@ void StickRules::RemoveExclude_Click(int row)
 {
     if (canEdit() && row >= 0 && static_cast<std::size_t>(row) < m_set.excludeDirs.size()) {
         m_set.excludeDirs.erase(m_set.excludeDirs.begin() + row);
-        showSet("Folders chosen in this window");
+        showSet(kChosenHere);
     }
 }
 

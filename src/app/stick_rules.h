@@ -167,6 +167,7 @@ private:
     const StickDrive* chosenDrive() const;
     bool chosenIsDrive() const;
     void showSet(std::string sourceText);
+    void addFolder(StringList& list, std::string_view title);
     void chooseTarget(const StickDrive& drive);
     void dropPlan(StickPart parts);
     void setNotice(std::string notice);

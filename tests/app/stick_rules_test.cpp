@@ -88,6 +88,24 @@ struct StickFixture
             [this] { return now; });
     }
 
+    // A preview that the rules refuse before any run, with the notice they give.
+    void previewRefused(const std::string& notice)
+    {
+        rules->Preview_Click();
+        EXPECT_EQ(rules->notice(), notice);
+        EXPECT_EQ(worker.held(), 0U);
+        EXPECT_EQ(rules->stage(), StickStage::Choosing);
+    }
+
+    // A fill that ends at once with `result`.
+    void filled(const StickFillResult& result)
+    {
+        runner.onFill = [result](const StickRequest&, StickObserver&, const std::atomic<bool>&) { return result; };
+        rules->Fill_Click();
+        worker.runAll();
+        rules->pump();
+    }
+
     void previewed()
     {
         rules->Preview_Click();
@@ -261,9 +279,7 @@ TEST(StickSource, NoSessionYet)
     EXPECT_TRUE(f.rules->directorySet().searchDirs.empty());
     EXPECT_NE(f.rules->sourceText().find("has saved no folders yet"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(f.tree.path("home/session.vtl")));
-    f.rules->Preview_Click();
-    EXPECT_EQ(f.rules->notice(), "Add a folder to search, or choose a set file.");
-    EXPECT_EQ(f.worker.held(), 0U);
+    f.previewRefused("Add a folder to search, or choose a set file.");
 }
 
 TEST(StickSource, ASetFile)
@@ -341,9 +357,7 @@ TEST(StickTarget, AStickPulledOutIsNoLongerChosen)
     f.rules->RefreshDrives_Click();
     EXPECT_EQ(f.rules->targetIndex(), -1);
     EXPECT_EQ(f.rules->notice(), "The stick /run/media/u/CARD is no longer there.");
-    f.rules->Preview_Click();
-    EXPECT_EQ(f.rules->notice(), "Choose the stick to fill.");
-    EXPECT_EQ(f.worker.held(), 0U);
+    f.previewRefused("Choose the stick to fill.");
 }
 
 TEST(StickRequests, WhatThePreviewAndTheFillAsk)
@@ -401,10 +415,7 @@ TEST(StickRequests, ChoicesRefused)
         f.rules->Form_Load();
         f.rules->MusicFolder_Change(c.musicFolder);
         f.rules->Budget_Change(*c.budget == '\0', c.budget);
-        f.rules->Preview_Click();
-        EXPECT_EQ(f.rules->notice(), c.notice);
-        EXPECT_EQ(f.worker.held(), 0U);
-        EXPECT_EQ(f.rules->stage(), StickStage::Choosing);
+        f.previewRefused(c.notice);
     }
     // The stick's root itself, and a folder below another.
     for (const char* folder : {"", "Car/Music"}) {
@@ -709,12 +720,7 @@ TEST(StickEject, UnreachableShowsNoButtonButAdvice)
     f.ejector.canReach = false;
     f.rules->Form_Load();
     f.previewed();
-    f.runner.onFill = [](const StickRequest&, StickObserver&, const std::atomic<bool>&) -> StickFillResult {
-        return StickOutcome{};
-    };
-    f.rules->Fill_Click();
-    f.worker.runAll();
-    f.rules->pump();
+    f.filled(StickOutcome{});
     EXPECT_FALSE(f.rules->ejectShown());
     EXPECT_EQ(f.rules->ejectAdvice(),
         "This computer cannot eject the stick from here: unmount it from the file manager before you take it out.");
@@ -730,12 +736,7 @@ TEST(StickEject, NoneForAFolderChosenByHand)
     f.view.folders = {"/srv/copy"};
     f.rules->Target_Change(0);
     f.previewed();
-    f.runner.onFill = [](const StickRequest&, StickObserver&, const std::atomic<bool>&) -> StickFillResult {
-        return StickOutcome{};
-    };
-    f.rules->Fill_Click();
-    f.worker.runAll();
-    f.rules->pump();
+    f.filled(StickOutcome{});
     EXPECT_FALSE(f.rules->ejectShown());
     EXPECT_EQ(f.rules->ejectAdvice(), "");
 }

@@ -1,12 +1,12 @@
 #include "frontends/qt/stick_custom_dialog.h"
 #include "frontends/qt/exec_modal.h"
+#include "frontends/qt/stick_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -19,20 +19,9 @@ namespace vantoli
 namespace
 {
 
-QString text(std::string_view caption)
-{
-    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
-}
-
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QSpinBox* countBox(const char* name, int highest, std::optional<std::size_t> value, int fallback)
 {
-    auto* box = named(new QSpinBox, name);
+    auto* box = Named(new QSpinBox, name);
     box->setRange(1, highest);
     box->setValue(
         value ? static_cast<int>(std::min<std::size_t>(*value, static_cast<std::size_t>(highest))) : fallback);
@@ -61,33 +50,33 @@ std::optional<std::size_t> countOf(const QCheckBox* check, const QSpinBox* count
 StickCustomDialog::StickCustomDialog(QWidget* parent, const CustomChoices& choices, bool mediaChoices)
     : QDialog(parent)
     , m_mediaChoices(mediaChoices)
-    , m_format(named(new QComboBox, "CustomFormat"))
-    , m_kbps(named(new QSpinBox, "CustomKbps"))
-    , m_perFolder(named(new QCheckBox(QStringLiteral("&Numbered folders of at most")), "CustomPerFolder"))
+    , m_format(Named(new QComboBox, "CustomFormat"))
+    , m_kbps(Named(new QSpinBox, "CustomKbps"))
+    , m_perFolder(Named(new QCheckBox(QStringLiteral("&Numbered folders of at most")), "CustomPerFolder"))
     , m_perFolderCount(countBox("CustomPerFolderCount", 9999, choices.perFolder, 99))
-    , m_asciiNames(named(new QCheckBox(QStringLiteral("Names in &ASCII only")), "CustomAsciiNames"))
-    , m_spread(named(new QCheckBox(QStringLiteral("&Spread each artist's files apart")), "CustomSpread"))
-    , m_maxPerArtist(named(new QCheckBox(QStringLiteral("At most, per ar&tist:")), "CustomMaxPerArtist"))
+    , m_asciiNames(Named(new QCheckBox(QStringLiteral("Names in &ASCII only")), "CustomAsciiNames"))
+    , m_spread(Named(new QCheckBox(QStringLiteral("&Spread each artist's files apart")), "CustomSpread"))
+    , m_maxPerArtist(Named(new QCheckBox(QStringLiteral("At most, per ar&tist:")), "CustomMaxPerArtist"))
     , m_maxPerArtistCount(countBox("CustomMaxPerArtistCount", 9999, choices.maxPerArtist, 3))
-    , m_albums(named(new QCheckBox(QStringLiteral("&Whole albums")), "CustomAlbums"))
-    , m_avoidRecent(named(new QCheckBox(QStringLiteral("Avoid the files of the last &runs:")), "CustomAvoidRecent"))
+    , m_albums(Named(new QCheckBox(QStringLiteral("&Whole albums")), "CustomAlbums"))
+    , m_avoidRecent(Named(new QCheckBox(QStringLiteral("Avoid the files of the last &runs:")), "CustomAvoidRecent"))
     , m_avoidRecentCount(countBox("CustomAvoidRecentCount", 999, choices.avoidRecent, 3))
-    , m_fillRule(named(new QComboBox, "CustomFillRule"))
-    , m_playlist(named(new QComboBox, "CustomPlaylist"))
+    , m_fillRule(Named(new QComboBox, "CustomFillRule"))
+    , m_playlist(Named(new QComboBox, "CustomPlaylist"))
 {
     setObjectName(QStringLiteral("StickCustomDialog"));
     setWindowTitle(QStringLiteral("Custom Profile"));
     for (const FormatChoice& choice : kFormatChoices) {
-        m_format->addItem(text(choice.caption));
+        m_format->addItem(Shown(choice.caption));
         if (!FormatOffered(choice, mediaChoices)) {
             qobject_cast<QStandardItemModel*>(m_format->model())->item(m_format->count() - 1)->setEnabled(false);
         }
     }
     for (const FillRuleChoice& choice : kFillRuleChoices) {
-        m_fillRule->addItem(text(choice.caption));
+        m_fillRule->addItem(Shown(choice.caption));
     }
     for (const PlaylistChoice& choice : kPlaylistChoices) {
-        m_playlist->addItem(text(choice.caption));
+        m_playlist->addItem(Shown(choice.caption));
     }
     m_format->setCurrentIndex(static_cast<int>(
         std::ranges::find(kFormatChoices, choices.format, &FormatChoice::format) - std::begin(kFormatChoices)));
@@ -104,26 +93,18 @@ StickCustomDialog::StickCustomDialog(QWidget* parent, const CustomChoices& choic
     m_avoidRecent->setChecked(choices.avoidRecent.has_value());
 
     auto* form = new QFormLayout;
-    auto* formatLabel = new QLabel(QStringLiteral("&Files:"));
-    formatLabel->setBuddy(m_format);
-    form->addRow(formatLabel, m_format);
-    auto* kbpsLabel = new QLabel(QStringLiteral("Bitrate (&kbps):"));
-    kbpsLabel->setBuddy(m_kbps);
-    form->addRow(kbpsLabel, m_kbps);
+    form->addRow(QStringLiteral("&Files:"), m_format);
+    form->addRow(QStringLiteral("Bitrate (&kbps):"), m_kbps);
     form->addRow(checkedCount(m_perFolder, m_perFolderCount));
     form->addRow(m_asciiNames);
     form->addRow(m_spread);
     form->addRow(checkedCount(m_maxPerArtist, m_maxPerArtistCount));
     form->addRow(m_albums);
     form->addRow(checkedCount(m_avoidRecent, m_avoidRecentCount));
-    auto* fillLabel = new QLabel(QStringLiteral("Fill r&ule:"));
-    fillLabel->setBuddy(m_fillRule);
-    form->addRow(fillLabel, m_fillRule);
-    auto* playlistLabel = new QLabel(QStringLiteral("&Playlist:"));
-    playlistLabel->setBuddy(m_playlist);
-    form->addRow(playlistLabel, m_playlist);
+    form->addRow(QStringLiteral("Fill r&ule:"), m_fillRule);
+    form->addRow(QStringLiteral("&Playlist:"), m_playlist);
 
-    auto* buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "CustomButtons");
+    auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "CustomButtons");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

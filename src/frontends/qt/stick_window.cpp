@@ -3,6 +3,7 @@
 #include "frontends/qt/stick_custom_dialog.h"
 #include "frontends/qt/stick_folder_dialog.h"
 #include "frontends/qt/stick_space_bar.h"
+#include "frontends/qt/stick_widgets.h"
 #include "frontends/qt/string_list_model.h"
 
 #include <QCloseEvent>
@@ -32,25 +33,14 @@ namespace vantoli
 namespace
 {
 
-QString shown(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QPushButton* button(const char* caption, const char* name)
 {
-    return named(new QPushButton(QString::fromUtf8(caption)), name);
+    return Named(new QPushButton(QString::fromUtf8(caption)), name);
 }
 
 QLabel* wrapping(const char* name)
 {
-    auto* label = named(new QLabel, name);
+    auto* label = Named(new QLabel, name);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -65,7 +55,7 @@ QLabel* buddyLabel(const char* caption, QWidget* buddy)
 
 QListView* listView(const char* name, StringListModel* model)
 {
-    auto* list = named(new QListView, name);
+    auto* list = Named(new QListView, name);
     list->setModel(model);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setMinimumHeight(list->fontMetrics().height() * 5);
@@ -94,24 +84,24 @@ StickWindow::StickWindow(StickWindowServices services, std::string sessionPath, 
     , m_removeFolder(button("&Remove folder", "RemoveFolder"))
     , m_addExclude(button("Add e&xcluded...", "AddExclude"))
     , m_removeExclude(button("Rem&ove excluded", "RemoveExclude"))
-    , m_target(named(new QComboBox, "TargetCombo"))
+    , m_target(Named(new QComboBox, "TargetCombo"))
     , m_refreshDrives(button("Re&fresh", "RefreshDrives"))
     , m_targetText(wrapping("TargetText"))
-    , m_musicFolder(named(new QLineEdit, "MusicFolder"))
-    , m_profile(named(new QComboBox, "ProfileCombo"))
+    , m_musicFolder(Named(new QLineEdit, "MusicFolder"))
+    , m_profile(Named(new QComboBox, "ProfileCombo"))
     , m_customOptions(button("Custo&m options...", "CustomOptions"))
     , m_profileNote(wrapping("ProfileNote"))
-    , m_budgetFree(named(new QRadioButton(QStringLiteral("The stick's free spac&e")), "BudgetFree"))
-    , m_budgetMegabytes(named(new QRadioButton(QStringLiteral("Mega&bytes:")), "BudgetMegabytes"))
-    , m_budgetText(named(new QLineEdit, "BudgetText"))
-    , m_planList(named(new QTreeWidget, "PlanList"))
-    , m_seedText(named(new QLabel, "SeedText"))
-    , m_spaceBar(named(new StickSpaceBar, "SpaceBar"))
+    , m_budgetFree(Named(new QRadioButton(QStringLiteral("The stick's free spac&e")), "BudgetFree"))
+    , m_budgetMegabytes(Named(new QRadioButton(QStringLiteral("Mega&bytes:")), "BudgetMegabytes"))
+    , m_budgetText(Named(new QLineEdit, "BudgetText"))
+    , m_planList(Named(new QTreeWidget, "PlanList"))
+    , m_seedText(Named(new QLabel, "SeedText"))
+    , m_spaceBar(Named(new StickSpaceBar, "SpaceBar"))
     , m_spaceBarText(wrapping("SpaceBarText"))
-    , m_progress(named(new QProgressBar, "FillProgress"))
+    , m_progress(Named(new QProgressBar, "FillProgress"))
     , m_progressText(wrapping("ProgressText"))
     , m_notice(wrapping("Notice"))
-    , m_summary(named(new QPlainTextEdit, "SummaryText"))
+    , m_summary(Named(new QPlainTextEdit, "SummaryText"))
     , m_ejectAdvice(wrapping("EjectAdvice"))
     , m_preview(button("Pre&view", "Preview"))
     , m_drawAgain(button("&Draw again", "DrawAgain"))
@@ -125,7 +115,7 @@ StickWindow::StickWindow(StickWindowServices services, std::string sessionPath, 
     setWindowIcon(QIcon(QStringLiteral(":/vantoli/icon.png")));
 
     for (const StickProfile profile : kStickProfiles) {
-        m_profile->addItem(shown(StickProfileCaption(profile)));
+        m_profile->addItem(Shown(StickProfileCaption(profile)));
     }
     m_target->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_target->setMinimumContentsLength(32);
@@ -178,7 +168,7 @@ StickWindow::~StickWindow()
 
 QWidget* StickWindow::sourceBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Music to take")), "SourceBox");
+    auto* box = Named(new QGroupBox(QStringLiteral("Music to take")), "SourceBox");
     auto* grid = new QGridLayout(box);
     grid->addWidget(m_sourceText, 0, 0, 1, 2);
     grid->addWidget(buddyLabel("Searc&h these folders:", m_searchList), 1, 0);
@@ -203,7 +193,7 @@ QWidget* StickWindow::sourceBox()
 
 QWidget* StickWindow::stickBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Where and how")), "StickBox");
+    auto* box = Named(new QGroupBox(QStringLiteral("Where and how")), "StickBox");
     auto* grid = new QGridLayout(box);
     grid->addWidget(buddyLabel("S&tick:", m_target), 0, 0);
     auto* target = new QHBoxLayout;
@@ -233,7 +223,7 @@ QWidget* StickWindow::stickBox()
 
 QWidget* StickWindow::planBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Plan")), "PlanBox");
+    auto* box = Named(new QGroupBox(QStringLiteral("Plan")), "PlanBox");
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(m_planList, 3);
     layout->addWidget(m_seedText);
@@ -343,13 +333,13 @@ void StickWindow::refresh(StickPart parts)
     }
     if (Has(parts, StickPart::Progress)) {
         m_progress->setValue(m_rules->progressPermille());
-        m_progressText->setText(shown(m_rules->progressText()));
+        m_progressText->setText(Shown(m_rules->progressText()));
     }
     if (Has(parts, StickPart::Summary)) {
         showEnd();
     }
     if (Has(parts, StickPart::Notice)) {
-        m_notice->setText(shown(m_rules->notice()));
+        m_notice->setText(Shown(m_rules->notice()));
         m_notice->setVisible(!m_rules->notice().empty());
     }
     if (Has(parts, StickPart::Controls)) {
@@ -359,7 +349,7 @@ void StickWindow::refresh(StickPart parts)
 
 void StickWindow::showSource()
 {
-    m_sourceText->setText(shown(m_rules->sourceText()));
+    m_sourceText->setText(Shown(m_rules->sourceText()));
     m_searchModel->assign(m_rules->directorySet().searchDirs);
     m_excludeModel->assign(m_rules->directorySet().excludeDirs);
 }
@@ -369,10 +359,10 @@ void StickWindow::showTarget()
     const QSignalBlocker blocker(m_target);
     m_target->clear();
     for (const std::string& choice : m_rules->targetChoices()) {
-        m_target->addItem(shown(choice));
+        m_target->addItem(Shown(choice));
     }
     m_target->setCurrentIndex(m_rules->targetIndex());
-    m_targetText->setText(shown(m_rules->targetText()));
+    m_targetText->setText(Shown(m_rules->targetText()));
     const QString folder = QFile::decodeName(QByteArray::fromStdString(m_rules->musicFolder()));
     if (m_musicFolder->text() != folder) {
         m_musicFolder->setText(folder);
@@ -383,7 +373,7 @@ void StickWindow::showProfile()
 {
     const auto* const profile = std::ranges::find(kStickProfiles, m_rules->profile());
     m_profile->setCurrentIndex(static_cast<int>(profile - std::begin(kStickProfiles)));
-    m_profileNote->setText(shown(m_rules->profileNote()));
+    m_profileNote->setText(Shown(m_rules->profileNote()));
     m_customOptions->setVisible(m_rules->customShown());
 }
 
@@ -394,7 +384,7 @@ void StickWindow::showBudget()
     m_budgetFree->setChecked(m_rules->budgetIsFreeSpace());
     m_budgetMegabytes->setChecked(!m_rules->budgetIsFreeSpace());
     if (m_budgetText->text().toStdString() != m_rules->budgetMegabytes()) {
-        m_budgetText->setText(shown(m_rules->budgetMegabytes()));
+        m_budgetText->setText(Shown(m_rules->budgetMegabytes()));
     }
 }
 
@@ -403,24 +393,24 @@ void StickWindow::showPlan()
     m_planList->clear();
     QList<QTreeWidgetItem*> items;
     for (const PlanRowText& row : m_rules->planRows()) {
-        auto* item = new QTreeWidgetItem({shown(row.title), shown(row.artist), shown(row.size)});
+        auto* item = new QTreeWidgetItem({Shown(row.title), Shown(row.artist), Shown(row.size)});
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         items.push_back(item);
     }
     m_planList->addTopLevelItems(items);
-    m_seedText->setText(shown(m_rules->seedText()));
+    m_seedText->setText(Shown(m_rules->seedText()));
     m_spaceBar->setBar(m_rules->spaceBar());
-    m_spaceBarText->setText(shown(m_rules->spaceBarText()));
+    m_spaceBarText->setText(Shown(m_rules->spaceBarText()));
 }
 
 void StickWindow::showEnd()
 {
     QString lines;
     for (const std::string& line : m_rules->summaryLines()) {
-        lines += shown(line) + QLatin1Char('\n');
+        lines += Shown(line) + QLatin1Char('\n');
     }
     m_summary->setPlainText(lines.trimmed());
-    m_ejectAdvice->setText(shown(m_rules->ejectAdvice()));
+    m_ejectAdvice->setText(Shown(m_rules->ejectAdvice()));
     m_ejectAdvice->setVisible(!m_rules->ejectAdvice().empty());
 }
 

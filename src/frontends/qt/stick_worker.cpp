@@ -29,8 +29,8 @@ void StickThreadWorker::start(std::function<void()> job)
 
 void StickThreadWorker::handedOver()
 {
-    // Queued to the window's thread; dropped by Qt if the window is gone by then.
-    QMetaObject::invokeMethod(m_window.data(), m_wake, Qt::QueuedConnection);
+    // Queued to the window's thread, which calls it between its own events.
+    QMetaObject::invokeMethod(m_window, m_wake, Qt::QueuedConnection);
 }
 
 } // namespace vantoli

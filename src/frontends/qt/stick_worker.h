@@ -3,7 +3,6 @@
 #include "app/stick_services.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <thread>
@@ -26,7 +25,7 @@ public:
     void handedOver() override;
 
 private:
-    QPointer<QObject> m_window;
+    QObject* m_window; // outlives the thread, which its owner joins first
     std::function<void()> m_wake;
     std::thread m_thread;
 };

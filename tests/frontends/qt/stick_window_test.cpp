@@ -191,7 +191,7 @@ void StickWindowTest::everyControlIsNamedAndReachedByTheKeyboard()
         "PlanList", "SummaryText", "Preview", "Close"};
     // Tab from the first control passes every enabled one, in order, and comes back round; of the two
     // budget buttons it stops at the one chosen, as Qt does for a group of radio buttons.
-    QWidget* first = control<QWidget>(window, reached[0]);
+    auto* first = control<QWidget>(window, reached[0]);
     first->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), first);
     QStringList visited;
