@@ -76,6 +76,46 @@ companion::PickOptions customOptions(const CustomChoices& custom, bool withMedia
     return options;
 }
 
+// The Custom choices in a sentence: "Opus at 96 kbps, at most 50 files a folder, an M3U8 playlist."
+std::string customSummary(const CustomChoices& custom, bool withMedia)
+{
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    if (!convertsIn(custom)) {
+        add(custom.format == Format::Mp3Only ? "MP3 files only, as they are" : "Every music file as it is");
+    } else if (withMedia) {
+        add(std::string(custom.format == Format::Mp3 ? "MP3"
+                    : custom.format == Format::Opus  ? "Opus"
+                                                     : "AAC")
+            + " at " + std::to_string(custom.kbps) + " kbps (other files converted)");
+    } else {
+        add("MP3 files only, as they are");
+    }
+    if (custom.perFolder) {
+        add("at most " + std::to_string(*custom.perFolder) + " files a folder");
+    }
+    if (custom.asciiNames) {
+        add("names in ASCII");
+    }
+    if (custom.albums) {
+        add("whole albums");
+    }
+    if (withMedia && custom.spreadArtists && !custom.albums) {
+        add("artists spread apart");
+    }
+    if (withMedia && custom.maxPerArtist && !custom.albums) {
+        add("at most " + std::to_string(*custom.maxPerArtist) + " files an artist");
+    }
+    if (custom.avoidRecent) {
+        add("the files of the last " + std::to_string(*custom.avoidRecent) + " runs drawn last");
+    }
+    add(custom.fillRule == FillRule::Best ? "filled as full as it goes" : "filled until a file does not fit");
+    add(custom.playlist == Kind::M3u        ? "an M3U playlist"
+            : custom.playlist == Kind::M3u8 ? "an M3U8 playlist"
+                                            : "no playlist");
+    return text + ".";
+}
+
 } // namespace
 
 std::string_view StickProfileCaption(StickProfile profile)
@@ -162,6 +202,7 @@ std::string ProfileNote(StickProfile profile, const CustomChoices& custom, bool 
     case StickProfile::Custom:
         break;
     }
+    std::string note = customSummary(custom, withMedia);
     std::string lost;
     if (!withMedia && convertsIn(custom)) {
         lost = "converting (MP3 files are copied as they are)";
@@ -169,10 +210,10 @@ std::string ProfileNote(StickProfile profile, const CustomChoices& custom, bool 
     if (!withMedia && (custom.spreadArtists || custom.maxPerArtist)) {
         lost += std::string(lost.empty() ? "" : ", ") + "the artist rules (they need the tags)";
     }
-    if (lost.empty()) {
-        return "The companion's options, as chosen below.";
+    if (!lost.empty()) {
+        note += " This build of Vantoli cannot convert music files or read their tags, so it leaves out " + lost + ".";
     }
-    return "This build of Vantoli cannot convert music files or read their tags, so it leaves out " + lost + ".";
+    return note;
 }
 
 } // namespace vantoli

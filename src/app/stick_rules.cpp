@@ -47,6 +47,23 @@ bool insideTheStick(std::string_view folder)
     return true;
 }
 
+// The music folder below the stick's root, each of its parts joined with the platform's separator.
+std::string copyFolder(const std::string& root, std::string_view musicFolder)
+{
+    std::string folder = root;
+    for (std::size_t from = 0; from < musicFolder.size();) {
+        std::size_t end = from;
+        while (end < musicFolder.size() && !platform::IsPathSeparator(musicFolder[end])) {
+            ++end;
+        }
+        if (end > from) {
+            folder = platform::JoinPath(folder, musicFolder.substr(from, end - from));
+        }
+        from = end + 1;
+    }
+    return folder;
+}
+
 std::string loadedText(SetLoad load, const std::string& path)
 {
     switch (load) {
@@ -360,7 +377,7 @@ std::optional<StickRequest> StickRules::request(bool preview)
     companion::PickOptions& options = request.options;
     options.searchDirs = m_set.searchDirs;
     options.excludeDirs = m_set.excludeDirs;
-    options.copyTo = m_musicFolder.empty() ? drive->root : platform::JoinPath(drive->root, m_musicFolder);
+    options.copyTo = copyFolder(drive->root, m_musicFolder);
     options.budgetMegabytes = budget;
     options.seed = m_seed;
     options.dryRun = preview;
@@ -547,10 +564,12 @@ void StickRules::Eject_Click()
         return;
     }
     const std::string ejected = m_filled->label.empty() ? root : m_filled->label;
+    // The summary stays; the stick is gone from the list, and there is nothing left to eject.
     m_drives = m_services.drives.drives();
     m_target = -1;
-    dropPlan(StickPart::Target);
-    setNotice("The stick " + ejected + " can be taken out now.");
+    m_filled.reset();
+    m_notice = "The stick " + ejected + " can be taken out now.";
+    m_view.refresh(StickPart::Target | StickPart::Summary | StickPart::Notice | StickPart::Controls);
 }
 
 } // namespace vantoli

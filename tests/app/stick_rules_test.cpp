@@ -2,6 +2,7 @@
 #include "app/stick_hand_off.h"
 #include "app/stick_profiles.h"
 #include "app/stick_rules.h"
+#include "platform/path_rules.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ using Format = CustomChoices::Format;
 using namespace std::chrono_literals;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
+// Between the folders of the copy folder: the platform's own.
+const std::string kSep(1, platform::kPathSeparator);
 constexpr std::uint64_t kGiB = 1024 * kMiB;
 
 class FakeView : public StickView
@@ -246,6 +249,27 @@ TEST(StickProfiles, NotesSayWhatThisBuildCannot)
     EXPECT_EQ(ProfileNote(StickProfile::Custom, everyChoice(Format::Mp3, 128), true).find("cannot"), std::string::npos);
 }
 
+TEST(StickProfiles, CustomNoteSaysWhatWasChosen)
+{
+    EXPECT_EQ(ProfileNote(StickProfile::Custom, {}, true),
+        "Every music file as it is, filled as full as it goes, an M3U playlist.");
+    EXPECT_EQ(ProfileNote(StickProfile::Custom, everyChoice(Format::Opus, 96), true),
+        "Opus at 96 kbps (other files converted), at most 50 files a folder, names in ASCII, artists spread apart, "
+        "at most 2 files an artist, the files of the last 3 runs drawn last, filled until a file does not fit, an "
+        "M3U8 playlist.");
+    EXPECT_EQ(ProfileNote(StickProfile::Custom, everyChoice(Format::Aac, 128), false),
+        "MP3 files only, as they are, at most 50 files a folder, names in ASCII, the files of the last 3 runs drawn "
+        "last, filled until a file does not fit, an M3U8 playlist. This build of Vantoli cannot convert music files "
+        "or read their tags, so it leaves out converting (MP3 files are copied as they are), the artist rules (they "
+        "need the tags).");
+    CustomChoices albums;
+    albums.format = Format::Mp3Only;
+    albums.albums = true;
+    albums.playlist = Kind::None;
+    EXPECT_EQ(ProfileNote(StickProfile::Custom, albums, true),
+        "MP3 files only, as they are, whole albums, filled as full as it goes, no playlist.");
+}
+
 TEST(StickSource, TheMainWindowsSessionIsReadAndNeverWritten)
 {
     StickFixture f;
@@ -342,7 +366,7 @@ TEST(StickTarget, OtherFolder)
     EXPECT_EQ(f.rules->targetChoices(),
         (std::vector<std::string>{"/srv/copy \u2014 100.0 MB free of 200.0 MB", "Other folder..."}));
     f.previewed();
-    EXPECT_EQ(f.runner.previews().at(0).options.copyTo, "/srv/copy/Music");
+    EXPECT_EQ(f.runner.previews().at(0).options.copyTo, "/srv/copy" + kSep + "Music");
 }
 
 TEST(StickTarget, AStickPulledOutIsNoLongerChosen)
@@ -373,7 +397,7 @@ TEST(StickRequests, WhatThePreviewAndTheFillAsk)
     EXPECT_EQ(preview.options.searchDirs, StringList{"/music"});
     EXPECT_EQ(preview.options.excludeDirs, StringList{"/music/skip"});
     EXPECT_FALSE(preview.options.setFile.has_value());
-    EXPECT_EQ(preview.options.copyTo, "/media/u/STICK/Music");
+    EXPECT_EQ(preview.options.copyTo, "/media/u/STICK" + kSep + "Music");
     EXPECT_EQ(preview.options.budgetMegabytes, 512.0);
     EXPECT_EQ(preview.options.seed, 11U);
     EXPECT_TRUE(preview.options.dryRun);
@@ -390,7 +414,7 @@ TEST(StickRequests, WhatThePreviewAndTheFillAsk)
     EXPECT_EQ(fill.options.seed, 11U); // the plan that was shown
     EXPECT_FALSE(fill.options.dryRun);
     EXPECT_FALSE(fill.options.estimate);
-    EXPECT_EQ(fill.options.copyTo, "/media/u/STICK/Music");
+    EXPECT_EQ(fill.options.copyTo, "/media/u/STICK" + kSep + "Music");
 }
 
 TEST(StickRequests, ChoicesRefused)
@@ -418,13 +442,17 @@ TEST(StickRequests, ChoicesRefused)
         f.previewRefused(c.notice);
     }
     // The stick's root itself, and a folder below another.
-    for (const char* folder : {"", "Car/Music"}) {
+    const std::pair<const char*, std::string> folders[] = {
+        {"", "/media/u/STICK"},
+        {"Car/Music", "/media/u/STICK" + kSep + "Car" + kSep + "Music"},
+        {"Car/Music/", "/media/u/STICK" + kSep + "Car" + kSep + "Music"},
+    };
+    for (const auto& [folder, copyTo] : folders) {
         StickFixture f;
         f.rules->Form_Load();
         f.rules->MusicFolder_Change(folder);
         f.previewed();
-        EXPECT_EQ(
-            f.runner.previews().at(0).options.copyTo, *folder == '\0' ? "/media/u/STICK" : "/media/u/STICK/Car/Music");
+        EXPECT_EQ(f.runner.previews().at(0).options.copyTo, copyTo);
     }
 }
 
@@ -549,6 +577,10 @@ TEST(StickFill, ProgressSummaryAndEject)
     EXPECT_EQ(f.rules->notice(), "The stick STICK can be taken out now.");
     EXPECT_FALSE(f.rules->ejectShown());
     EXPECT_EQ(f.rules->targetIndex(), -1);
+    EXPECT_EQ(f.rules->targetChoices().size(), 2U); // the card, and Other folder...
+    EXPECT_EQ(f.rules->summaryLines().at(0), "Filled: 2 files (8.0 MB) copied onto the stick.");
+    f.rules->Eject_Click();
+    EXPECT_EQ(f.ejector.ejected.size(), 2U);
 }
 
 TEST(StickFill, RateAndTimeLeftOverTheWholeRun)
