@@ -204,6 +204,12 @@ std::vector<std::string> StickRules::targetChoices() const
     return choices;
 }
 
+std::string StickRules::targetPlaceholder() const
+{
+    return m_drives.empty() ? "No stick found: plug one in and press Refresh, or choose Other folder..."
+                            : "Choose the stick to fill";
+}
+
 const StickDrive* StickRules::chosenDrive() const
 {
     if (m_target < 0) {
@@ -435,7 +441,7 @@ void StickRules::Fill_Click()
     m_warnings.clear();
     m_stop = false;
     m_stage = StickStage::Filling;
-    m_copyingSince.reset();
+    m_copyStart.reset();
     m_progressText = "Starting...";
     m_progressPermille = 0;
     m_view.refresh(StickPart::Progress | StickPart::Notice | StickPart::Controls);
@@ -462,14 +468,18 @@ void StickRules::pump()
         setNotice(m_warnings.back());
     }
     if (batch.progress && (m_stage == StickStage::Filling || m_stage == StickStage::Stopping)) {
-        if (batch.progress->stage == StickProgress::Stage::Copying && !m_copyingSince) {
-            m_copyingSince = m_clock();
+        const StickProgress& progress = *batch.progress;
+        if (progress.stage == StickProgress::Stage::Copying && !m_copyStart) {
+            m_copyStart = CopyStart{m_clock(), progress.doneBytes};
         }
-        const auto copying = m_copyingSince ? std::optional(m_clock() - *m_copyingSince) : std::nullopt;
+        std::optional<CopyPace> pace;
+        if (m_copyStart && progress.doneBytes >= m_copyStart->doneBytes) {
+            pace = CopyPace{progress.doneBytes - m_copyStart->doneBytes, m_clock() - m_copyStart->time};
+        }
         if (m_stage == StickStage::Filling) {
-            m_progressText = ProgressText(*batch.progress, copying);
+            m_progressText = ProgressText(progress, pace);
         }
-        m_progressPermille = ProgressPermille(*batch.progress);
+        m_progressPermille = ProgressPermille(progress);
         m_view.refresh(StickPart::Progress);
     }
     if (batch.result) {

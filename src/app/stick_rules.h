@@ -108,6 +108,8 @@ public:
     // Target: the drives, then the folder chosen by hand if there is one, then "Other folder...".
     std::vector<std::string> targetChoices() const;
     int targetIndex() const { return m_target; } // -1: none chosen
+    // What the list says while no target is chosen.
+    std::string targetPlaceholder() const;
     void Target_Change(int index);
     void RefreshDrives_Click();
     const std::string& targetText() const { return m_targetText; }
@@ -153,6 +155,11 @@ public:
     const std::string& spaceBarText() const { return m_barText; }
     const std::string& progressText() const { return m_progressText; }
     int progressPermille() const { return m_progressPermille; }
+    // The progress bar has something to show from the start of a fill to the next choice.
+    bool progressShown() const
+    {
+        return m_stage == StickStage::Filling || m_stage == StickStage::Stopping || m_stage == StickStage::Ended;
+    }
     const std::vector<std::string>& summaryLines() const { return m_summary; }
 
     // The end: Eject, or the advice to unmount from the file manager where ejecting cannot be reached.
@@ -207,7 +214,13 @@ private:
     std::string m_seedText;
     SpaceBar m_bar;
     std::string m_barText;
-    std::optional<std::chrono::steady_clock::time_point> m_copyingSince;
+    // When copying was first seen, and the bytes done by then: the pace counts from there.
+    struct CopyStart
+    {
+        std::chrono::steady_clock::time_point time;
+        std::uint64_t doneBytes = 0;
+    };
+    std::optional<CopyStart> m_copyStart;
     std::string m_progressText;
     int m_progressPermille = 0;
     std::vector<std::string> m_warnings;

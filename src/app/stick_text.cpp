@@ -1,6 +1,7 @@
 #include "app/stick_text.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace vantoli
@@ -53,7 +54,7 @@ std::string CountText(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string ProgressText(const StickProgress& progress, std::optional<std::chrono::steady_clock::duration> copying)
+std::string ProgressText(const StickProgress& progress, std::optional<CopyPace> pace)
 {
     if (progress.stage == StickProgress::Stage::Searching) {
         return "Searching: " + CountText(progress.doneFiles, "folder", "folders") + ", "
@@ -62,12 +63,11 @@ std::string ProgressText(const StickProgress& progress, std::optional<std::chron
     std::string text = "Copying: " + std::to_string(progress.doneFiles) + " of "
         + CountText(progress.files, "file", "files") + ", " + SizeText(progress.doneBytes) + " of "
         + SizeText(progress.bytes);
-    const double seconds = copying ? std::chrono::duration<double>(*copying).count() : 0.0;
-    if (seconds > 0 && progress.doneBytes > 0) {
-        const double rate = static_cast<double>(progress.doneBytes) / seconds;
+    if (pace && pace->elapsed >= kShortestPace && pace->bytes > 0) {
+        const double rate = static_cast<double>(pace->bytes) / std::chrono::duration<double>(pace->elapsed).count();
         const double left
             = progress.bytes > progress.doneBytes ? static_cast<double>(progress.bytes - progress.doneBytes) : 0.0;
-        const auto leftSeconds = std::chrono::seconds(static_cast<long long>(left / rate + 0.999));
+        const auto leftSeconds = std::chrono::seconds(static_cast<long long>(std::ceil(left / rate)));
         text += ", " + SizeText(static_cast<std::uint64_t>(rate)) + "/s, " + DurationText(leftSeconds) + " left";
     }
     return text;

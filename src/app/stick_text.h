@@ -19,9 +19,19 @@ std::string DurationText(std::chrono::seconds duration);
 // "1 file", "2 files".
 std::string CountText(std::size_t count, const char* one, const char* many);
 
-// The progress line of a fill over the whole run: what is done, and the rate and the time left once
-// copying has run for `copying` with bytes done.
-std::string ProgressText(const StickProgress& progress, std::optional<std::chrono::steady_clock::duration> copying);
+// What the copying has done since it was first seen: the bytes, and the time they took.
+struct CopyPace
+{
+    std::uint64_t bytes = 0;
+    std::chrono::steady_clock::duration elapsed{};
+};
+
+// A rate over less time than this swings too widely to say anything.
+inline constexpr std::chrono::seconds kShortestPace{1};
+
+// The progress line of a fill over the whole run: what is done, and, once the pace has been measured
+// over kShortestPace with bytes done, the rate and the time left.
+std::string ProgressText(const StickProgress& progress, std::optional<CopyPace> pace);
 
 // The progress bar's fill, in thousandths of the run's bytes.
 int ProgressPermille(const StickProgress& progress);

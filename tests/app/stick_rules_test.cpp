@@ -354,6 +354,7 @@ TEST(StickTarget, OtherFolder)
     f.rules->Form_Load();
     EXPECT_EQ(f.rules->targetIndex(), -1);
     EXPECT_EQ(f.rules->targetChoices(), std::vector<std::string>{"Other folder..."});
+    EXPECT_EQ(f.rules->targetPlaceholder(), "No stick found: plug one in and press Refresh, or choose Other folder...");
 
     f.view.folders = {std::nullopt, "/nowhere", "/srv/copy"};
     f.rules->Target_Change(0); // Cancel
@@ -544,8 +545,10 @@ TEST(StickFill, ProgressSummaryAndEject)
         observer.warning({"no folder to search", "/mnt/old", "No such file or directory"});
         return done;
     };
+    EXPECT_FALSE(f.rules->progressShown());
     f.rules->Fill_Click();
     EXPECT_EQ(f.rules->stage(), StickStage::Filling);
+    EXPECT_TRUE(f.rules->progressShown());
     EXPECT_FALSE(f.rules->canEdit());
     EXPECT_FALSE(f.rules->ejectShown());
 
@@ -600,6 +603,8 @@ TEST(StickFill, RateAndTimeLeftOverTheWholeRun)
         {{StickProgress::Stage::Searching, 1, 1, 0, 0}, 0s, "Searching: 1 folder, 1 file found", 0},
         // Copying starts: no rate before a second has passed with bytes done.
         {{StickProgress::Stage::Copying, 0, 4, 0, 8 * kMiB}, 0s, "Copying: 0 of 4 files, 0 bytes of 8.0 MB", 0},
+        {{StickProgress::Stage::Copying, 0, 4, 512 * 1024, 8 * kMiB}, 0s, "Copying: 0 of 4 files, 512.0 KB of 8.0 MB",
+            62},
         // 2 MiB in 2 s: 1 MiB/s, 6 MiB left: 6 s.
         {{StickProgress::Stage::Copying, 1, 4, 2 * kMiB, 8 * kMiB}, 2s,
             "Copying: 1 of 4 files, 2.0 MB of 8.0 MB, 1.0 MB/s, 0:06 left", 250},
@@ -617,6 +622,31 @@ TEST(StickFill, RateAndTimeLeftOverTheWholeRun)
             EXPECT_EQ(f.rules->progressText(), step.text);
             EXPECT_EQ(f.rules->progressPermille(), step.permille);
         }
+        return StickOutcome{};
+    };
+    f.rules->Fill_Click();
+    f.worker.runAll();
+}
+
+TEST(StickFill, ThePaceCountsFromTheFirstCopyingSeen)
+{
+    StickFixture f;
+    f.rules->Form_Load();
+    f.previewed();
+    f.runner.onFill = [&f](const StickRequest&, StickObserver& observer, const std::atomic<bool>&) -> StickFillResult {
+        // The first progress the window sees has 2 MiB done already: handed over while it was busy.
+        observer.progress({StickProgress::Stage::Copying, 1, 4, 2 * kMiB, 8 * kMiB});
+        f.rules->pump();
+        EXPECT_EQ(f.rules->progressText(), "Copying: 1 of 4 files, 2.0 MB of 8.0 MB");
+        f.now += 500ms;
+        observer.progress({StickProgress::Stage::Copying, 1, 4, 3 * kMiB, 8 * kMiB});
+        f.rules->pump();
+        EXPECT_EQ(f.rules->progressText(), "Copying: 1 of 4 files, 3.0 MB of 8.0 MB");
+        // 2 MiB in 2 s since it was first seen: 1 MiB/s, 4 MiB left: 4 s.
+        f.now += 1500ms;
+        observer.progress({StickProgress::Stage::Copying, 2, 4, 4 * kMiB, 8 * kMiB});
+        f.rules->pump();
+        EXPECT_EQ(f.rules->progressText(), "Copying: 2 of 4 files, 4.0 MB of 8.0 MB, 1.0 MB/s, 0:04 left");
         return StickOutcome{};
     };
     f.rules->Fill_Click();

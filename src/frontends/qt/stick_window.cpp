@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -118,7 +119,7 @@ StickWindow::StickWindow(StickWindowServices services, std::string sessionPath, 
         m_profile->addItem(Shown(StickProfileCaption(profile)));
     }
     m_target->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_target->setMinimumContentsLength(32);
+    m_target->setMinimumContentsLength(24);
     m_planList->setColumnCount(3);
     m_planList->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Artist"), QStringLiteral("Size")});
     m_planList->setRootIsDecorated(false);
@@ -136,8 +137,8 @@ StickWindow::StickWindow(StickWindowServices services, std::string sessionPath, 
     auto* left = new QVBoxLayout;
     left->addWidget(sourceBox());
     left->addWidget(stickBox());
-    columns->addLayout(left, 1);
-    columns->addWidget(planBox(), 1);
+    columns->addLayout(left, 2);
+    columns->addWidget(planBox(), 3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addWidget(m_notice);
@@ -157,6 +158,10 @@ StickWindow::StickWindow(StickWindowServices services, std::string sessionPath, 
         std::move(sessionPath), withMedia, std::move(seeds));
     bind();
     m_rules->Form_Load();
+    // Room for both columns and a plan of some twenty rows, in the platform's font.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize roomy = sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 180, metrics.height() * 36));
+    resize(screen() != nullptr ? roomy.boundedTo(screen()->availableSize()) : roomy);
 }
 
 StickWindow::~StickWindow()
@@ -333,6 +338,7 @@ void StickWindow::refresh(StickPart parts)
     }
     if (Has(parts, StickPart::Progress)) {
         m_progress->setValue(m_rules->progressPermille());
+        m_progress->setVisible(m_rules->progressShown());
         m_progressText->setText(Shown(m_rules->progressText()));
     }
     if (Has(parts, StickPart::Summary)) {
@@ -361,6 +367,7 @@ void StickWindow::showTarget()
     for (const std::string& choice : m_rules->targetChoices()) {
         m_target->addItem(Shown(choice));
     }
+    m_target->setPlaceholderText(Shown(m_rules->targetPlaceholder()));
     m_target->setCurrentIndex(m_rules->targetIndex());
     m_targetText->setText(Shown(m_rules->targetText()));
     const QString folder = QFile::decodeName(QByteArray::fromStdString(m_rules->musicFolder()));
@@ -401,6 +408,7 @@ void StickWindow::showPlan()
     m_seedText->setText(Shown(m_rules->seedText()));
     m_spaceBar->setBar(m_rules->spaceBar());
     m_spaceBarText->setText(Shown(m_rules->spaceBarText()));
+    m_spaceBar->setVisible(!m_rules->spaceBarText().empty());
 }
 
 void StickWindow::showEnd()
@@ -410,6 +418,7 @@ void StickWindow::showEnd()
         lines += Shown(line) + QLatin1Char('\n');
     }
     m_summary->setPlainText(lines.trimmed());
+    m_summary->setVisible(!m_rules->summaryLines().empty());
     m_ejectAdvice->setText(Shown(m_rules->ejectAdvice()));
     m_ejectAdvice->setVisible(!m_rules->ejectAdvice().empty());
 }

@@ -188,7 +188,7 @@ void StickWindowTest::everyControlIsNamedAndReachedByTheKeyboard()
     QCOMPARE(window->windowTitle(), text("Vantoli Stick"));
     const char* const reached[] = {"SearchList", "ExcludeList", "SessionSet", "LoadSet", "AddFolder", "RemoveFolder",
         "AddExclude", "RemoveExclude", "TargetCombo", "RefreshDrives", "MusicFolder", "ProfileCombo", "BudgetFree",
-        "PlanList", "SummaryText", "Preview", "Close"};
+        "PlanList", "Preview", "Close"};
     // Tab from the first control passes every enabled one, in order, and comes back round; of the two
     // budget buttons it stops at the one chosen, as Qt does for a group of radio buttons.
     auto* first = control<QWidget>(window, reached[0]);
@@ -313,6 +313,10 @@ void StickWindowTest::previewShowsThePlanOffTheWindowsThread()
     QCOMPARE(control<StickSpaceBar>(window, "SpaceBar")->bar(), (SpaceBar{1 * kGiB, 8 * kMiB, 1 * kGiB - 8 * kMiB}));
     QVERIFY(control<QPushButton>(window, "Fill")->isEnabled());
     QVERIFY(control<QPushButton>(window, "DrawAgain")->isEnabled());
+    QVERIFY(control<StickSpaceBar>(window, "SpaceBar")->isVisible());
+    // Nothing of a fill shows before one.
+    QVERIFY(control<QProgressBar>(window, "FillProgress")->isHidden());
+    QVERIFY(control<QPlainTextEdit>(window, "SummaryText")->isHidden());
 }
 
 void StickWindowTest::drawAgainShowsANewSeed()
@@ -361,6 +365,7 @@ void StickWindowTest::fillShowsProgressThenTheSummaryAndEjects()
     QVERIFY(m_fill->running);
     QVERIFY(m_fill->thread != std::this_thread::get_id());
     QCOMPARE(control<QProgressBar>(window, "FillProgress")->value(), 333);
+    QVERIFY(control<QProgressBar>(window, "FillProgress")->isVisible());
     QVERIFY(control<QPushButton>(window, "Cancel")->isEnabled());
     QVERIFY(!control<QPushButton>(window, "Preview")->isEnabled());
     QVERIFY(!control<QComboBox>(window, "TargetCombo")->isEnabled());
