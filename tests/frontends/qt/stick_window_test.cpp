@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -105,9 +106,10 @@ private slots:
     void ejectHiddenWhereItCannotBeReached();
     void aFailureIsShownWithItsReason();
     void closingMidFillStopsTheRun();
+    void withoutTheMediaLibraries();
 
 private:
-    StickWindow* open();
+    StickWindow* open(bool withMedia = true);
     void preview();
     void shoot(const char* name);
 
@@ -151,10 +153,10 @@ void StickWindowTest::cleanup()
     m_tree.reset();
 }
 
-StickWindow* StickWindowTest::open()
+StickWindow* StickWindowTest::open(bool withMedia)
 {
     m_window = std::make_unique<StickWindow>(StickWindowServices{*m_drives, *m_memory, *m_ejector, *m_runner},
-        m_tree->path("home/session.vtl"), true, [this] {
+        m_tree->path("home/session.vtl"), withMedia, [this] {
             const std::uint64_t seed = m_seeds.front();
             m_seeds.pop_front();
             return seed;
@@ -270,6 +272,12 @@ void StickWindowTest::chooseAStickAndAProfile()
     QCOMPARE(window->rules().targetIndex(), 1);
     QCOMPARE(control<QLineEdit>(window, "MusicFolder")->text(), text("Car"));
     QCOMPARE(control<QLabel>(window, "TargetText")->text(), text("512.0 MB free of 4.00 GB"));
+
+    // Other folder... cancelled: the list goes back to the card.
+    StickFolderDialog::setAnswerer([](QFileDialog&) { return std::optional<QString>(); });
+    QTest::keyClick(target, Qt::Key_Down);
+    QCOMPARE(target->currentIndex(), 1);
+    QCOMPARE(target->count(), 3);
 
     auto* profile = control<QComboBox>(window, "ProfileCombo");
     QCOMPARE(profile->currentText(), text("Car stereo"));
@@ -445,6 +453,40 @@ void StickWindowTest::closingMidFillStopsTheRun()
     m_window.reset(); // joins the run, which the close stopped
     QVERIFY(!m_fill->running);
     QVERIFY(!m_fill->release);
+}
+
+void StickWindowTest::withoutTheMediaLibraries()
+{
+    StickWindow* window = open(false);
+    QVERIFY(
+        control<QLabel>(window, "ProfileNote")->text().contains(text("MP3 files only and copies them as they are")));
+    preview();
+    QCOMPARE(m_runner->previews().back().options.formats, StringList{"mp3"});
+    QCOMPARE(m_runner->previews().back().options.transcode, std::optional<std::string>());
+
+    auto* profile = control<QComboBox>(window, "ProfileCombo");
+    profile->setFocus();
+    QTest::keyClick(profile, Qt::Key_End);
+    // What the dialog offers, read while it is up.
+    std::vector<bool> offered;
+    std::vector<bool> enabled;
+    StickCustomDialog::setAnswerer([&offered, &enabled](StickCustomDialog& dialog) {
+        const auto* formats
+            = qobject_cast<const QStandardItemModel*>(control<QComboBox>(&dialog, "CustomFormat")->model());
+        for (int row = 0; row < formats->rowCount(); ++row) {
+            offered.push_back(formats->item(row)->isEnabled());
+        }
+        enabled = {control<QCheckBox>(&dialog, "CustomSpread")->isEnabled(),
+            control<QCheckBox>(&dialog, "CustomMaxPerArtist")->isEnabled(),
+            control<QSpinBox>(&dialog, "CustomKbps")->isEnabled()};
+        control<QCheckBox>(&dialog, "CustomAlbums")->setChecked(true);
+        return false; // Cancel keeps the choices as they were
+    });
+    QTest::mouseClick(control<QPushButton>(window, "CustomOptions"), Qt::LeftButton);
+    // As they are and MP3 only; none of the conversions.
+    QCOMPARE(offered, (std::vector<bool>{true, true, false, false, false}));
+    QCOMPARE(enabled, (std::vector<bool>{false, false, false}));
+    QVERIFY(!window->rules().custom().albums);
 }
 
 QTEST_MAIN(StickWindowTest)
