@@ -38,10 +38,16 @@ SpaceBar SpaceBarOf(std::uint64_t totalBytes, std::uint64_t freeBytes, std::uint
     return {totalBytes - free, lands, free - lands};
 }
 
+std::array<std::string, 3> SpaceBarLegend(const SpaceBar& bar)
+{
+    return {"On the stick already " + SizeText(bar.stays), "Lands " + SizeText(bar.lands),
+        "Stays free " + SizeText(bar.free)};
+}
+
 std::string SpaceBarText(const SpaceBar& bar)
 {
-    return "On the stick already " + SizeText(bar.stays) + " \u00b7 Lands " + SizeText(bar.lands)
-        + " \u00b7 Stays free " + SizeText(bar.free);
+    const std::array<std::string, 3> legend = SpaceBarLegend(bar);
+    return legend[0] + " \u00b7 " + legend[1] + " \u00b7 " + legend[2];
 }
 
 std::vector<std::string> SummaryLines(const StickOutcome& outcome)

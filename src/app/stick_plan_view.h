@@ -2,6 +2,7 @@
 
 #include "app/stick_run.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ struct SpaceBar
 // `totalBytes` of the stick, `freeBytes` before the fill, `landingBytes` the plan's.
 SpaceBar SpaceBarOf(std::uint64_t totalBytes, std::uint64_t freeBytes, std::uint64_t landingBytes);
 
-// The bar's legend: "Stays 1.20 GB · Lands 250.3 MB · Stays free 1.2 MB".
+// The bar's legend, a part an entry in the bar's order: "On the stick already 1.20 GB", "Lands 250.3 MB",
+// "Stays free 1.2 MB"; and the same in one line, between dots.
+std::array<std::string, 3> SpaceBarLegend(const SpaceBar& bar);
 std::string SpaceBarText(const SpaceBar& bar);
 
 // The end of a fill that ran, in lines: what landed, what stays free, what was left out and why.

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <iterator>
 
 namespace vantoli
@@ -98,7 +99,7 @@ StickWindow::StickWindow(StickWindowServices services, std::string sessionPath, 
     , m_planList(Named(new QTreeWidget, "PlanList"))
     , m_seedText(Named(new QLabel, "SeedText"))
     , m_spaceBar(Named(new StickSpaceBar, "SpaceBar"))
-    , m_spaceBarText(wrapping("SpaceBarText"))
+    , m_spaceBarText(wrapping("SpaceBarLegend"))
     , m_progress(Named(new QProgressBar, "FillProgress"))
     , m_progressText(wrapping("ProgressText"))
     , m_notice(wrapping("Notice"))
@@ -131,7 +132,7 @@ StickWindow::StickWindow(StickWindowServices services, std::string sessionPath, 
     m_progress->setTextVisible(false);
     m_summary->setReadOnly(true);
     m_summary->setMinimumHeight(m_summary->fontMetrics().height() * 4);
-    m_notice->setForegroundRole(QPalette::Text);
+    m_spaceBarText->setTextFormat(Qt::RichText);
 
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -407,8 +408,28 @@ void StickWindow::showPlan()
     m_planList->addTopLevelItems(items);
     m_seedText->setText(Shown(m_rules->seedText()));
     m_spaceBar->setBar(m_rules->spaceBar());
-    m_spaceBarText->setText(Shown(m_rules->spaceBarText()));
+    m_spaceBarText->setText(spaceBarLegend());
     m_spaceBar->setVisible(!m_rules->spaceBarText().empty());
+}
+
+QString StickWindow::spaceBarLegend() const
+{
+    if (m_rules->spaceBarText().empty()) {
+        return {};
+    }
+    // Each part behind a square of its colour in the bar; the free part's is the bar's empty one.
+    const std::array<std::string, 3> legend = SpaceBarLegend(m_rules->spaceBar());
+    const QString squares[] = {
+        QStringLiteral("<span style=\"color:%1\">&#9632;</span>").arg(palette().color(QPalette::Mid).name()),
+        QStringLiteral("<span style=\"color:%1\">&#9632;</span>").arg(palette().color(QPalette::Highlight).name()),
+        QStringLiteral("&#9633;"),
+    };
+    QString text;
+    for (std::size_t part = 0; part < legend.size(); ++part) {
+        text += (part == 0 ? QString() : QStringLiteral("&nbsp;&nbsp; ")) + squares[part] + QStringLiteral("&nbsp;")
+            + Shown(legend[part]).toHtmlEscaped();
+    }
+    return text;
 }
 
 void StickWindow::showEnd()

@@ -70,6 +70,7 @@ private:
     void showProfile();
     void showBudget();
     void showPlan();
+    QString spaceBarLegend() const;
     void showEnd();
     void showControls();
 

@@ -227,7 +227,7 @@ void StickWindowTest::everyControlIsNamedAndReachedByTheKeyboard()
     QCOMPARE(unique.size(), keys.size());
     // Every widget the window made carries a name, but the layout's helpers Qt makes itself.
     for (const char* name : {"SourceText", "TargetText", "ProfileNote", "BudgetText", "SeedText", "SpaceBar",
-             "SpaceBarText", "FillProgress", "ProgressText", "Notice", "EjectAdvice", "DrawAgain", "Fill", "Cancel",
+             "SpaceBarLegend", "FillProgress", "ProgressText", "Notice", "EjectAdvice", "DrawAgain", "Fill", "Cancel",
              "Eject", "CustomOptions"}) {
         control<QWidget>(window, name);
     }
@@ -322,6 +322,10 @@ void StickWindowTest::previewShowsThePlanOffTheWindowsThread()
     QVERIFY(control<QPushButton>(window, "Fill")->isEnabled());
     QVERIFY(control<QPushButton>(window, "DrawAgain")->isEnabled());
     QVERIFY(control<StickSpaceBar>(window, "SpaceBar")->isVisible());
+    const QString legend = control<QLabel>(window, "SpaceBarLegend")->text();
+    QVERIFY2(legend.contains(text("On the stick already 1.00 GB")) && legend.contains(text("Lands 8.0 MB"))
+            && legend.contains(text("Stays free 1016.0 MB")),
+        qPrintable(legend));
     // Nothing of a fill shows before one.
     QVERIFY(control<QProgressBar>(window, "FillProgress")->isHidden());
     QVERIFY(control<QPlainTextEdit>(window, "SummaryText")->isHidden());
