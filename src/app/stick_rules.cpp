@@ -515,7 +515,8 @@ void StickRules::previewEnded(StickPreviewResult result)
         m_bar = SpaceBarOf(drive != nullptr ? drive->totalBytes : m_plan->freeBytes, m_plan->freeBytes, m_plan->bytes);
         m_barText = SpaceBarText(m_bar);
         m_progressText = CountText(m_plan->rows.size(), "file", "files") + ", " + SizeText(m_plan->bytes)
-            + " would land on the stick.";
+            + " would land on the stick"
+            + (m_budgetFree ? std::string(".") : ", within a budget of " + SizeText(m_plan->budgetBytes) + ".");
         m_stage = StickStage::Planned;
     }
     m_view.refresh(StickPart::Plan | StickPart::Progress | StickPart::Notice | StickPart::Controls);

@@ -404,6 +404,7 @@ TEST(StickRequests, WhatThePreviewAndTheFillAsk)
     EXPECT_TRUE(preview.options.dryRun);
     EXPECT_TRUE(preview.options.estimate); // Car stereo converts: the plan comes from the estimates
     EXPECT_EQ(preview.options.transcode, "mp3:192");
+    EXPECT_EQ(f.rules->progressText(), "2 files, 8.0 MB would land on the stick, within a budget of 1.00 GB.");
 
     f.runner.onFill = [](const StickRequest&, StickObserver&, const std::atomic<bool>&) -> StickFillResult {
         return StickOutcome{};
@@ -474,6 +475,7 @@ TEST(StickPreview, ThePlanItsBarAndDrawAgain)
     EXPECT_EQ(f.rules->planRows()[0].artist, "Artist 1");
     EXPECT_EQ(f.rules->planRows()[0].size, "3.0 MB");
     EXPECT_EQ(f.rules->seedText(), "Seed 11");
+    EXPECT_EQ(f.rules->progressText(), "2 files, 8.0 MB would land on the stick.");
     // 2 GiB with 1 GiB free, 8 MiB landing.
     EXPECT_EQ(f.rules->spaceBar(), (SpaceBar{1 * kGiB, 8 * kMiB, 1 * kGiB - 8 * kMiB}));
     EXPECT_EQ(f.rules->spaceBarText(), "On the stick already 1.00 GB \u00b7 Lands 8.0 MB \u00b7 Stays free 1016.0 MB");
