@@ -21,7 +21,7 @@ public:
         : m_worker(worker)
     { }
 
-    using Result = std::variant<StickPreviewResult, StickFillResult>;
+    using Result = std::variant<StickPreviewResult, StickFillResult, StickEjectResult>;
     struct Batch
     {
         std::vector<StickFailure> warnings;

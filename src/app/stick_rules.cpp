@@ -485,10 +485,13 @@ void StickRules::pump()
     if (batch.result) {
         std::visit(
             [this](auto& result) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(result)>, StickPreviewResult>) {
+                using Result = std::decay_t<decltype(result)>;
+                if constexpr (std::is_same_v<Result, StickPreviewResult>) {
                     previewEnded(std::move(result));
-                } else {
+                } else if constexpr (std::is_same_v<Result, StickFillResult>) {
                     fillEnded(std::move(result));
+                } else {
+                    ejectEnded(result);
                 }
             },
             *batch.result);
@@ -553,7 +556,8 @@ void StickRules::fillEnded(StickFillResult result)
 
 bool StickRules::ejectShown() const
 {
-    return m_stage == StickStage::Ended && m_filled && m_filledIsDrive && m_ejectReachable;
+    return (m_stage == StickStage::Ended || m_stage == StickStage::Ejecting) && m_filled && m_filledIsDrive
+        && m_ejectReachable;
 }
 
 std::string StickRules::ejectAdvice() const
@@ -566,21 +570,32 @@ std::string StickRules::ejectAdvice() const
 
 void StickRules::Eject_Click()
 {
-    if (!ejectShown()) {
+    if (!canEject()) {
         return;
     }
-    const std::string root = m_filled->root;
-    if (const std::optional<std::string> reason = m_services.ejector.eject(root)) {
-        setNotice("The stick " + root + " could not be ejected: " + *reason);
-        return;
+    m_stage = StickStage::Ejecting;
+    m_progressText = "Ejecting the stick...";
+    m_view.refresh(StickPart::Progress | StickPart::Controls);
+    m_services.worker.start(
+        [this, root = m_filled->root] { m_handOff.finished(StickEjectResult{m_services.ejector.eject(root)}); });
+}
+
+void StickRules::ejectEnded(const StickEjectResult& result)
+{
+    m_stage = StickStage::Ended;
+    m_progressText.clear();
+    const std::string& root = m_filled->root;
+    if (result.reason) {
+        m_notice = "The stick " + root + " could not be ejected: " + *result.reason;
+    } else {
+        m_notice = "The stick " + (m_filled->label.empty() ? root : m_filled->label) + " can be taken out now.";
+        // The summary stays; the stick is gone from the list, and there is nothing left to eject.
+        m_drives = m_services.drives.drives();
+        m_target = -1;
+        m_filled.reset();
     }
-    const std::string ejected = m_filled->label.empty() ? root : m_filled->label;
-    // The summary stays; the stick is gone from the list, and there is nothing left to eject.
-    m_drives = m_services.drives.drives();
-    m_target = -1;
-    m_filled.reset();
-    m_notice = "The stick " + ejected + " can be taken out now.";
-    m_view.refresh(StickPart::Target | StickPart::Summary | StickPart::Notice | StickPart::Controls);
+    m_view.refresh(
+        StickPart::Target | StickPart::Progress | StickPart::Summary | StickPart::Notice | StickPart::Controls);
 }
 
 } // namespace vantoli

@@ -63,6 +63,7 @@ enum class StickStage
     Filling,
     Stopping, // Cancel was pressed; the run ends at its next check
     Ended, // a fill ended, done or cancelled: its summary is shown
+    Ejecting, // after a fill: the stick is being unmounted and powered off
 };
 
 // The services the rules go through, each replaced in tests.
@@ -158,12 +159,14 @@ public:
     // The progress bar has something to show from the start of a fill to the next choice.
     bool progressShown() const
     {
-        return m_stage == StickStage::Filling || m_stage == StickStage::Stopping || m_stage == StickStage::Ended;
+        return m_stage == StickStage::Filling || m_stage == StickStage::Stopping || m_stage == StickStage::Ended
+            || m_stage == StickStage::Ejecting;
     }
     const std::vector<std::string>& summaryLines() const { return m_summary; }
 
     // The end: Eject, or the advice to unmount from the file manager where ejecting cannot be reached.
     bool ejectShown() const;
+    bool canEject() const { return m_stage == StickStage::Ended && ejectShown(); }
     std::string ejectAdvice() const;
     void Eject_Click();
 
@@ -182,6 +185,7 @@ private:
     void startPreview();
     void previewEnded(StickPreviewResult result);
     void fillEnded(StickFillResult result);
+    void ejectEnded(const StickEjectResult& result);
 
     StickView& m_view;
     StickServices m_services;

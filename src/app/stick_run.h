@@ -103,6 +103,12 @@ struct StickStopped
 using StickPreviewResult = std::variant<StickPlan, StickStopped, StickFailure>;
 using StickFillResult = std::variant<StickOutcome, StickFailure>;
 
+// How an eject ended: nothing when the stick can be pulled out, else the system's reason.
+struct StickEjectResult
+{
+    std::optional<std::string> reason;
+};
+
 // What a fill reports while it runs, from the run's own thread.
 class StickObserver
 {

@@ -54,7 +54,8 @@ public:
     virtual ~Ejector() = default;
     // Whether ejecting can be tried on this machine at all.
     virtual bool reachable() = 0;
-    // Nothing when the stick was ejected, else the system's reason.
+    // Nothing when the stick was ejected, else the system's reason. Called on the worker thread: the
+    // cached writes of a fill may take a while to reach the stick.
     virtual std::optional<std::string> eject(const std::string& stickRoot) = 0;
 };
 

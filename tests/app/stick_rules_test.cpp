@@ -573,11 +573,22 @@ TEST(StickFill, ProgressSummaryAndEject)
     EXPECT_EQ(f.rules->ejectAdvice(), "");
     f.ejector.answer = "Device /dev/sdb1 is busy";
     f.rules->Eject_Click();
-    EXPECT_EQ(f.rules->notice(), "The stick /media/u/STICK could not be ejected: Device /dev/sdb1 is busy");
+    // Off the window's thread: the stick's cached writes may take a while.
+    EXPECT_EQ(f.rules->stage(), StickStage::Ejecting);
+    EXPECT_TRUE(f.ejector.ejected.empty());
+    EXPECT_FALSE(f.rules->canEject());
+    EXPECT_FALSE(f.rules->canPreview());
     EXPECT_TRUE(f.rules->ejectShown());
+    f.worker.runAll();
+    f.rules->pump();
+    EXPECT_EQ(f.rules->notice(), "The stick /media/u/STICK could not be ejected: Device /dev/sdb1 is busy");
+    EXPECT_EQ(f.rules->stage(), StickStage::Ended);
+    EXPECT_TRUE(f.rules->canEject());
     f.ejector.answer.reset();
     f.drives.listed = {kCard};
     f.rules->Eject_Click();
+    f.worker.runAll();
+    f.rules->pump();
     EXPECT_EQ(f.ejector.ejected, (std::vector<std::string>{"/media/u/STICK", "/media/u/STICK"}));
     EXPECT_EQ(f.rules->notice(), "The stick STICK can be taken out now.");
     EXPECT_FALSE(f.rules->ejectShown());
@@ -585,6 +596,7 @@ TEST(StickFill, ProgressSummaryAndEject)
     EXPECT_EQ(f.rules->targetChoices().size(), 2U); // the card, and Other folder...
     EXPECT_EQ(f.rules->summaryLines().at(0), "Filled: 2 files (8.0 MB) copied onto the stick.");
     f.rules->Eject_Click();
+    EXPECT_EQ(f.worker.held(), 0U);
     EXPECT_EQ(f.ejector.ejected.size(), 2U);
 }
 

@@ -460,6 +460,7 @@ void StickWindow::showControls()
     m_fill->setEnabled(rules.canFill());
     m_cancel->setEnabled(rules.canCancel());
     m_eject->setVisible(rules.ejectShown());
+    m_eject->setEnabled(rules.canEject());
     // The keyboard stays on a control that can be used: Cancel during a run, the next step after it.
     if (focused == nullptr || !focused->isEnabled() || focused->isHidden()) {
         for (QPushButton* next : {m_cancel, m_eject, m_fill, m_preview}) {

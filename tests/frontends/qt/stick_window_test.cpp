@@ -394,8 +394,9 @@ void StickWindowTest::fillShowsProgressThenTheSummaryAndEjects()
     QVERIFY(control<QLabel>(window, "EjectAdvice")->isHidden());
     shoot("vantoli-stick-done");
     QTest::mouseClick(eject, Qt::LeftButton);
+    QTRY_COMPARE(control<QLabel>(window, "Notice")->text(), text("The stick STICK can be taken out now."));
     QCOMPARE(m_ejector->ejected, std::vector<std::string>{"/media/u/STICK"});
-    QCOMPARE(control<QLabel>(window, "Notice")->text(), text("The stick STICK can be taken out now."));
+    QVERIFY(eject->isHidden());
 }
 
 void StickWindowTest::cancelMidFill()
