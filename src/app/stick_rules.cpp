@@ -26,6 +26,23 @@ std::string driveCaption(const StickDrive& drive)
     return name + " \u2014 " + spaceText(drive);
 }
 
+// The names of a folder path between its separators, empty ones left out.
+std::vector<std::string_view> partsOf(std::string_view folder)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0; from < folder.size();) {
+        std::size_t end = from;
+        while (end < folder.size() && !platform::IsPathSeparator(folder[end])) {
+            ++end;
+        }
+        if (end > from) {
+            parts.push_back(folder.substr(from, end - from));
+        }
+        from = end + 1;
+    }
+    return parts;
+}
+
 // A folder inside the stick: relative, without a line break and never climbing out of it. Empty
 // names the stick's root.
 bool insideTheStick(std::string_view folder)
@@ -34,32 +51,15 @@ bool insideTheStick(std::string_view folder)
         || folder.find(':') != std::string_view::npos) {
         return false;
     }
-    for (std::size_t from = 0; from <= folder.size();) {
-        std::size_t end = from;
-        while (end < folder.size() && !platform::IsPathSeparator(folder[end])) {
-            ++end;
-        }
-        if (folder.substr(from, end - from) == "..") {
-            return false;
-        }
-        from = end + 1;
-    }
-    return true;
+    return std::ranges::none_of(partsOf(folder), [](std::string_view part) { return part == ".."; });
 }
 
-// The music folder below the stick's root, each of its parts joined with the platform's separator.
+// The music folder below the stick's root, its parts joined with the platform's separator.
 std::string copyFolder(const std::string& root, std::string_view musicFolder)
 {
     std::string folder = root;
-    for (std::size_t from = 0; from < musicFolder.size();) {
-        std::size_t end = from;
-        while (end < musicFolder.size() && !platform::IsPathSeparator(musicFolder[end])) {
-            ++end;
-        }
-        if (end > from) {
-            folder = platform::JoinPath(folder, musicFolder.substr(from, end - from));
-        }
-        from = end + 1;
+    for (const std::string_view part : partsOf(musicFolder)) {
+        folder = platform::JoinPath(folder, part);
     }
     return folder;
 }
