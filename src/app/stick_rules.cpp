@@ -93,10 +93,7 @@ StickRules::StickRules(
 void StickRules::Form_Load()
 {
     m_ejectReachable = m_services.ejector.reachable();
-    DirectorySet session;
-    const SetLoad load = LoadSetFile(m_sessionPath, session.searchDirs, session.excludeDirs);
-    m_set = std::move(session);
-    m_sourceText = loadedText(load, m_sessionPath);
+    m_sourceText = loadSession();
     m_drives = m_services.drives.drives();
     if (!m_drives.empty()) {
         chooseTarget(m_drives.front());
@@ -110,6 +107,14 @@ void StickRules::Form_Unload()
     m_stop = true;
 }
 
+std::string StickRules::loadSession()
+{
+    DirectorySet session;
+    const SetLoad load = LoadSetFile(m_sessionPath, session.searchDirs, session.excludeDirs);
+    m_set = std::move(session);
+    return loadedText(load, m_sessionPath);
+}
+
 void StickRules::showSet(std::string sourceText)
 {
     m_sourceText = std::move(sourceText);
@@ -121,10 +126,7 @@ void StickRules::SessionSet_Click()
     if (!canEdit()) {
         return;
     }
-    DirectorySet session;
-    const SetLoad load = LoadSetFile(m_sessionPath, session.searchDirs, session.excludeDirs);
-    m_set = std::move(session);
-    showSet(loadedText(load, m_sessionPath));
+    showSet(loadSession());
 }
 
 void StickRules::LoadSet_Click()
@@ -174,20 +176,22 @@ void StickRules::AddExclude_Click()
     addFolder(m_set.excludeDirs, "Add a folder to leave out");
 }
 
-void StickRules::RemoveFolder_Click(int row)
+void StickRules::removeFolder(StringList& list, int row)
 {
-    if (canEdit() && row >= 0 && static_cast<std::size_t>(row) < m_set.searchDirs.size()) {
-        m_set.searchDirs.erase(m_set.searchDirs.begin() + row);
+    if (canEdit() && row >= 0 && static_cast<std::size_t>(row) < list.size()) {
+        list.erase(list.begin() + row);
         showSet(kChosenHere);
     }
 }
 
+void StickRules::RemoveFolder_Click(int row)
+{
+    removeFolder(m_set.searchDirs, row);
+}
+
 void StickRules::RemoveExclude_Click(int row)
 {
-    if (canEdit() && row >= 0 && static_cast<std::size_t>(row) < m_set.excludeDirs.size()) {
-        m_set.excludeDirs.erase(m_set.excludeDirs.begin() + row);
-        showSet(kChosenHere);
-    }
+    removeFolder(m_set.excludeDirs, row);
 }
 
 std::vector<std::string> StickRules::targetChoices() const
@@ -270,7 +274,10 @@ void StickRules::RefreshDrives_Click()
     const std::optional<StickDrive> before = chosenIsDrive() ? std::optional(*chosenDrive()) : std::nullopt;
     m_drives = m_services.drives.drives();
     if (before) {
-        const auto same = std::ranges::find(m_drives, before->identity, &StickDrive::identity);
+        // A drive list that gives no identity is matched by the mount point.
+        const auto same = std::ranges::find_if(m_drives, [&before](const StickDrive& drive) {
+            return before->identity.empty() ? drive.root == before->root : drive.identity == before->identity;
+        });
         if (same == m_drives.end()) {
             m_target = -1;
             setNotice("The stick " + (before->label.empty() ? before->root : before->label) + " is no longer there.");

@@ -177,7 +177,10 @@ private:
     const StickDrive* chosenDrive() const;
     bool chosenIsDrive() const;
     void showSet(std::string sourceText);
+    // The main window's set, in place of the one shown; what the source line says of it.
+    std::string loadSession();
     void addFolder(StringList& list, std::string_view title);
+    void removeFolder(StringList& list, int row);
     void chooseTarget(const StickDrive& drive);
     void dropPlan(StickPart parts);
     void setNotice(std::string notice);

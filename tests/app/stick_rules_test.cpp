@@ -385,6 +385,22 @@ TEST(StickTarget, AStickPulledOutIsNoLongerChosen)
     f.previewRefused("Choose the stick to fill.");
 }
 
+TEST(StickTarget, WithoutIdentitiesTheMountPointTellsTheSticks)
+{
+    const StickDrive first{"/media/u/A", "A", kGiB, 2 * kGiB, ""};
+    const StickDrive second{"/media/u/B", "B", kGiB, 2 * kGiB, ""};
+    StickFixture f(true, {first, second});
+    f.rules->Form_Load();
+    f.rules->Target_Change(1);
+    f.drives.listed = {second};
+    f.rules->RefreshDrives_Click();
+    EXPECT_EQ(f.rules->targetIndex(), 0);
+    f.drives.listed = {first};
+    f.rules->RefreshDrives_Click();
+    EXPECT_EQ(f.rules->targetIndex(), -1);
+    EXPECT_EQ(f.rules->notice(), "The stick B is no longer there.");
+}
+
 TEST(StickRequests, WhatThePreviewAndTheFillAsk)
 {
     StickFixture f;
