@@ -14,6 +14,7 @@ namespace
 constexpr char kDefaultMusicFolder[] = "Music";
 constexpr char kOtherFolder[] = "Other folder...";
 constexpr char kChosenHere[] = "Folders chosen in this window";
+constexpr double kByteCountLimit = 18446744073709551616.0; // 2^64
 
 std::string spaceText(const StickDrive& drive)
 {
@@ -380,7 +381,8 @@ std::optional<StickRequest> StickRules::request(bool preview)
     std::optional<double> budget;
     if (!m_budgetFree) {
         budget = ParseBudgetText(m_budgetText);
-        if (!budget || !(*budget > 0)) {
+        // A budget's bytes must be held by the 64-bit counts of the run.
+        if (!budget || !(*budget > 0) || !(*budget * kBytesPerMegabyte < kByteCountLimit)) {
             setNotice("The budget must be a number of megabytes, such as 512.");
             return std::nullopt;
         }

@@ -450,6 +450,8 @@ TEST(StickRequests, ChoicesRefused)
         {"Music", "lots", "The budget must be a number of megabytes, such as 512."},
         {"Music", "0", "The budget must be a number of megabytes, such as 512."},
         {"Music", "32 MB", "The budget must be a number of megabytes, such as 512."},
+        {"Music", "1e308", "The budget must be a number of megabytes, such as 512."},
+        {"Music", "17592186044416", "The budget must be a number of megabytes, such as 512."}, // 2^44 MiB: 2^64 bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.musicFolder) + " " + c.budget);
