@@ -51,6 +51,29 @@ template <typename Control> Control* control(const QWidget* window, const char* 
     return found;
 }
 
+// The mnemonic letters of the named buttons of `top` (Close, which has Ctrl+W, aside) and of its
+// labels with a buddy; the test program stops at a named button without one.
+QStringList mnemonics(const QWidget* top)
+{
+    QStringList keys;
+    for (const QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+        if (button->objectName() == QStringLiteral("Close") || button->objectName().isEmpty()) {
+            continue;
+        }
+        const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+        if (amp < 0) {
+            qFatal("no mnemonic on %s", qPrintable(button->objectName()));
+        }
+        keys.append(button->text().mid(amp + 1, 1).toLower());
+    }
+    for (const QLabel* label : top->findChildren<QLabel*>()) {
+        if (label->buddy() != nullptr) {
+            keys.append(label->text().mid(label->text().indexOf(QLatin1Char('&')) + 1, 1).toLower());
+        }
+    }
+    return keys;
+}
+
 QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
@@ -208,20 +231,7 @@ void StickWindowTest::everyControlIsNamedAndReachedByTheKeyboard()
     QCOMPARE(visited.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
 
     // Every button and every label of a control has a mnemonic of its own.
-    QStringList keys;
-    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->objectName() == QStringLiteral("Close") || button->objectName().isEmpty()) {
-            continue;
-        }
-        const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
-        QVERIFY2(amp >= 0, qPrintable(button->objectName()));
-        keys.append(button->text().mid(amp + 1, 1).toLower());
-    }
-    for (const QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->buddy() != nullptr) {
-            keys.append(label->text().mid(label->text().indexOf(QLatin1Char('&')) + 1, 1).toLower());
-        }
-    }
+    const QStringList keys = mnemonics(window);
     QStringList unique = keys;
     unique.removeDuplicates();
     QCOMPARE(unique.size(), keys.size());
@@ -349,7 +359,9 @@ void StickWindowTest::customOptionsReachTheRun()
     QCOMPARE(window->rules().profile(), StickProfile::Custom);
     auto* custom = control<QPushButton>(window, "CustomOptions");
     QVERIFY(custom->isVisible());
-    StickCustomDialog::setAnswerer([](StickCustomDialog& dialog) {
+    QStringList keys;
+    StickCustomDialog::setAnswerer([&keys](StickCustomDialog& dialog) {
+        keys = mnemonics(&dialog);
         control<QComboBox>(&dialog, "CustomFormat")->setCurrentIndex(3); // Opus
         control<QSpinBox>(&dialog, "CustomKbps")->setValue(96);
         control<QCheckBox>(&dialog, "CustomSpread")->setChecked(true);
@@ -358,6 +370,11 @@ void StickWindowTest::customOptionsReachTheRun()
         return true;
     });
     QTest::mouseClick(custom, Qt::LeftButton);
+    // Ten choices, each with a key of its own.
+    QStringList unique = keys;
+    unique.removeDuplicates();
+    QCOMPARE(keys.size(), 10);
+    QCOMPARE(unique.size(), keys.size());
     preview();
     const companion::PickOptions options = m_runner->previews().back().options;
     QCOMPARE(options.transcode, std::optional<std::string>("opus:96"));
