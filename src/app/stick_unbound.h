@@ -7,8 +7,8 @@ namespace vantoli
 {
 
 // What Vantoli Stick goes through until it is joined to the companion's run and the drive list:
-// no drive offered but a folder chosen by hand, nothing remembered, no eject, and a run that says
-// it cannot fill rather than pretend to.
+// no drive offered but a folder chosen by hand, nothing remembered, and a run that says it cannot
+// fill rather than pretend to.
 class UnboundStickRunner : public StickRunner
 {
 public:
@@ -28,13 +28,6 @@ class NoStickMemory : public StickMemory
 public:
     std::optional<std::string> musicFolder(const std::string&) override { return std::nullopt; }
     std::optional<std::string> profile(const std::string&) override { return std::nullopt; }
-};
-
-class NoEjector : public Ejector
-{
-public:
-    bool reachable() override { return false; }
-    std::optional<std::string> eject(const std::string&) override { return "ejecting is not built in"; }
 };
 
 } // namespace vantoli

@@ -1,5 +1,6 @@
 #include "app/stick_unbound.h"
 #include "companion/options.h"
+#include "frontends/qt/stick_udisks_ejector.h"
 #include "frontends/qt/stick_window.h"
 #include "platform/path_rules.h"
 
@@ -18,7 +19,7 @@ int main(int, char*[])
     vantoli::UnboundStickRunner runner;
     vantoli::FolderOnlyDrives drives;
     vantoli::NoStickMemory memory;
-    vantoli::NoEjector ejector;
+    vantoli::UdisksEjector ejector;
     // The main window keeps its session in the folder the menu starts it in: the home folder.
     const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
     vantoli::StickWindow window({drives, memory, ejector, runner}, vantoli::platform::JoinPath(home, "session.vtl"),
