@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -41,6 +42,7 @@ private slots:
     void unmountsThenPowersOff();
     void aFailureSaysWhy();
     void onlyAMountPoint();
+    void fromTheWorkersThread();
 
 private:
     UdisksEjector ejector() const { return UdisksEjector(QFile::decodeName(QByteArray::fromStdString(m_program))); }
@@ -101,6 +103,16 @@ void StickUdisksEjectorTest::onlyAMountPoint()
     const std::string folder = m_tree->dir("stick");
     QCOMPARE(ejector().eject(folder), std::optional<std::string>(folder + " is not where a drive is mounted"));
     QCOMPARE(log(), std::string());
+}
+
+// The window ejects on its worker, a thread Qt did not start and that runs no event loop.
+void StickUdisksEjectorTest::fromTheWorkersThread()
+{
+    std::optional<std::string> reason = "not run";
+    std::thread worker([this, &reason] { reason = ejector().eject("/"); });
+    worker.join();
+    QCOMPARE(reason, std::optional<std::string>());
+    QVERIFY(log().find("power-off") != std::string::npos);
 }
 
 QTEST_GUILESS_MAIN(StickUdisksEjectorTest)
