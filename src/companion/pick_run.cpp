@@ -1,13 +1,5 @@
 #include "companion/pick_run.h"
 
-#include "generation/budget.h"
-#include "generation/candidate_pool.h"
-#include "generation/dir_walk.h"
-#include "generation/file_lengths.h"
-#include "generation/list_name.h"
-#include "generation/playlist_file.h"
-#include "generation/random_pick.h"
-#include "generation/walk_lister.h"
 #include "companion/conversion.h"
 #include "companion/copy_file.h"
 #include "companion/copy_plan.h"
@@ -18,6 +10,14 @@
 #include "companion/progress.h"
 #include "companion/safe_name.h"
 #include "companion/summary.h"
+#include "generation/budget.h"
+#include "generation/candidate_pool.h"
+#include "generation/dir_walk.h"
+#include "generation/file_lengths.h"
+#include "generation/list_name.h"
+#include "generation/playlist_file.h"
+#include "generation/random_pick.h"
+#include "generation/walk_lister.h"
 #include "platform/file_info.h"
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
@@ -62,11 +62,20 @@ bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, Stri
         Report("the set file " + *options.setFile + " lists no directory to search");
         return false;
     }
+    std::size_t present = 0;
     for (const std::string& dir : searchDirs) {
         std::error_code error;
-        if (!std::filesystem::is_directory(platform::FsPath(dir), error)) {
+        if (std::filesystem::is_directory(platform::FsPath(dir), error)) {
+            ++present;
+        } else {
             Report("warning: no directory " + dir + " to search");
         }
+    }
+    // A library that is not mounted must not pass for an empty one: an unattended run would empty
+    // the stick and call it done.
+    if (present == 0) {
+        Report("nothing could be searched: none of the directories to search exists; no playlist written");
+        return false;
     }
     return true;
 }
@@ -402,6 +411,31 @@ void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const
     }
 }
 
+// Why a draw took no file although the directories hold some: what the smallest of them takes
+// against the room there was. Nothing when it took some, or there were none to take.
+std::optional<std::string> nothingFits(
+    const CandidatePool& pool, const DrawnFiles& drawn, const Budget& budget, bool roomIsFreeSpace)
+{
+    if (!drawn.files.empty() || pool.count() == 0) {
+        return std::nullopt;
+    }
+    std::optional<std::uint64_t> smallest;
+    for (std::size_t k = 0; k < pool.count(); ++k) {
+        if (const std::optional<std::uint64_t> bytes = budget.costs.fileBytes(std::string(pool.item(k)))) {
+            const std::uint64_t takes = *bytes + budget.costs.placeBytes(0);
+            smallest = smallest ? std::min(*smallest, takes) : takes;
+        }
+    }
+    if (!smallest) {
+        return "none of the " + std::to_string(pool.count()) + " files found can be read; no playlist written";
+    }
+    // What the playlist and the history keep aside is part of what a file needs.
+    *smallest += static_cast<std::uint64_t>(budget.budgetBytes - budget.fillBytes);
+    const std::string room = std::to_string(static_cast<std::uint64_t>(budget.budgetBytes));
+    return "nothing fits: " + (roomIsFreeSpace ? room + " bytes free" : "a budget of " + room + " bytes")
+        + ", the smallest file takes " + std::to_string(*smallest) + "; no playlist written";
+}
+
 void showSummary(const PickOptions& options, const Summary& summary)
 {
     if (options.json) {
@@ -486,6 +520,11 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     if (stop) {
         return ExitStatus::Stopped; // interrupted while the fill sized the files: nothing is written
     }
+    const bool roomIsFreeSpace = copy && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
+    if (const std::optional<std::string> why = nothingFits(*pool, drawn, budget, roomIsFreeSpace)) {
+        Report(*why);
+        return ExitStatus::Failed;
+    }
 
     // A dry run of a copy goes the copy's way, counting what would land instead of copying it.
     const bool countOnly = options.dryRun && copy && !options.estimate;
@@ -496,6 +535,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     }
     StringList landed = drawn.files;
     bool done = true;
+    bool playlistLanded = true; // with no playlist to write, the copies are what lands
     if (copy) {
         const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, countOnly};
         CopySession session(run, static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
@@ -511,14 +551,17 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
         }
         done = session.finish();
         landed = session.landed();
+        playlistLanded = copy->playlistPath.empty() || summary.playlist.has_value();
         if (countOnly) {
             summary.files = landed.size(); // as many as the plan shows
             leftFree(copy, summary.budgetBytes, summary);
         }
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
         done = writePlaylist(options, listName, output, shape, drawn.files, tags, summary);
+        playlistLanded = done;
     }
-    if (history && !options.dryRun && (done || !landed.empty())) {
+    // A run that landed nothing would take one of --avoid-recent's runs for nothing.
+    if (history && !options.dryRun && playlistLanded && !landed.empty()) {
         history->add(landed, *options.avoidRecent);
         const std::string text = HistoryText(*history);
         if (!platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string())

@@ -315,6 +315,28 @@ TEST_F(CopyTo, FillsTheStickWithSafeNumberedNamesAndAPlaylistThatPlays)
     EXPECT_NE(again.err.find("will not overwrite"), std::string::npos) << again.err;
 }
 
+TEST_F(CopyTo, AStickTooFullForAnyFileFailsWithWhatItHasAndWhatTheSmallestTakes)
+{
+    mountStick("size=64k");
+    m_tree.file("lib/a.mp3", 200000);
+    m_tree.file("lib/b.mp3", 300000);
+    const std::string dir = m_tree.dir("stick/music");
+    const std::uint64_t freeBefore = freeBytes();
+    const Outcome outcome = pick(
+        m_tree, {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--avoid-recent", "3", "--quiet"});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(outcome.err, said,
+        std::regex(
+            R"(vantoli-pick: nothing fits: (\d+) bytes free, the smallest file takes (\d+); no playlist written)")))
+        << outcome.err;
+    EXPECT_EQ(std::stoull(said[1]), freeBefore);
+    // Its 49 blocks of 4 KiB, and what its line and entry and the playlist and history are kept.
+    EXPECT_GE(std::stoull(said[2]), 49U * 4096);
+    EXPECT_LT(std::stoull(said[2]), 49U * 4096 + 5 * 4096);
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{}); // no playlist, no history
+}
+
 TEST_F(CopyTo, TheSeedGivesTheSameCopiesFromACopyOfTheTree)
 {
     // A tmpfs lists a folder in the order its files were made: here one library and its copy made

@@ -107,6 +107,45 @@ TEST(Pick, AFolderCopiedIntoInsideASearchedOneIsNeverSearched)
     }
 }
 
+// A run unattended must not pass off a library that is not there, or one whose files all exceed the
+// budget, as an empty playlist well made.
+TEST(Pick, NothingSearchedOrNothingFittingFailsAndWritesNoPlaylist)
+{
+    TempTree tree;
+    tree.file("lib/a.mp3", 100000);
+    tree.file("lib/b.mp3", 120000);
+    const std::string playlist = tree.path("car.m3u");
+    const std::string missing = tree.path("not mounted");
+    const struct
+    {
+        std::vector<std::string> args;
+        int status;
+        std::string message; // a line of standard error
+    } cases[] = {
+        {{"--search", missing, "--search", tree.path("gone")}, 1,
+            "vantoli-pick: nothing could be searched: none of the directories to search exists; no playlist written"},
+        // 0.01 MB is 10485.76 bytes, of which the fill may take the whole bytes.
+        {{"--search", tree.path("lib"), "--size", "0.01"}, 1,
+            "vantoli-pick: nothing fits: a budget of 10485 bytes, the smallest file takes 100000; no playlist "
+            "written"},
+        {{"--search", missing, "--search", tree.path("lib")}, 0,
+            "vantoli-pick: warning: no directory " + missing + " to search"},
+    };
+    for (const auto& [args, status, message] : cases) {
+        SCOPED_TRACE(args.back());
+        std::vector<std::string> command = args;
+        command.insert(command.end(), {"--output", playlist, "--quiet", "--avoid-recent", "2"});
+        const testing::ScopedEnv state("XDG_STATE_HOME", tree.path("state"));
+        const Outcome outcome = pick(tree, command);
+        EXPECT_EQ(outcome.status, status) << outcome.err;
+        const std::vector<std::string> said = lines(outcome.err);
+        EXPECT_NE(std::find(said.begin(), said.end(), message), said.end()) << outcome.err;
+        EXPECT_EQ(std::filesystem::exists(playlist), status == 0);
+        EXPECT_EQ(std::filesystem::exists(tree.path("state/vantoli")), status == 0); // no run recorded
+        std::filesystem::remove(playlist);
+    }
+}
+
 TEST(Pick, BestFillStaysWithinTheBudgetAndTakesAtLeastAsManyFiles)
 {
     TempTree tree;

@@ -134,6 +134,19 @@ TEST_F(Transcode, EveryFormatLandsAsMp3ThatDecodesWithItsTagsAndWhatCannotDecode
     EXPECT_FALSE(std::filesystem::exists(m_tree.path("dry")));
 }
 
+// --avoid-recent keeps its last N runs: one that landed nothing must not take one of them.
+TEST_F(Transcode, ARunThatLandsNothingIsNotRecordedInTheHistory)
+{
+    m_tree.write("lib/text.flac", "not audio at all");
+    const std::string stick = m_tree.path("stick");
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", stick,
+            "--avoid-recent", "2", "--quiet"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("warning: left out " + m_tree.path("lib/text.flac")), std::string::npos) << outcome.err;
+    EXPECT_EQ(NamesIn(stick), std::vector<std::string>{"vantoli.m3u"});
+}
+
 // Every entry below a folder, hidden ones too, with each file's length.
 std::vector<std::string> listingOf(const std::string& dir)
 {
