@@ -30,31 +30,58 @@ std::uint64_t historyLineBytes(const std::string& source)
         + static_cast<std::uint64_t>(std::count(source.begin(), source.end(), '\\'));
 }
 
-// Makes the folder ready for this run, which owns it: the temporary files a killed run left are
-// removed, and the copies are numbered after the highest number a copy there has, which keeps the
-// whole copies such a run left (with no playlist) where they are and out of the way; numbered
-// folders likewise. A dry run only looks. Nothing when the folder cannot be read.
-bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
+bool isSubfolderName(std::string_view name)
 {
-    std::error_code error;
-    if (dryRun && !std::filesystem::exists(platform::FsPath(folder), error)) {
-        return true;
-    }
+    return !name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos && name.size() < 10;
+}
+
+// What one folder holds of earlier runs: the highest copy number, and the numbered folders.
+struct EarlierCopies
+{
+    std::size_t highest = 0;
+    std::vector<std::string> subfolders;
+};
+
+// Nothing when the folder cannot be read. The temporary files a killed run left are removed, unless
+// `dryRun`.
+std::optional<EarlierCopies> earlierCopiesIn(const std::string& folder, bool dryRun)
+{
     const std::optional<std::vector<std::string>> names = FolderNames(folder);
     if (!names) {
-        return false;
+        return std::nullopt;
     }
-    std::size_t highest = 0;
-    std::size_t highestSubfolder = 0;
+    EarlierCopies found;
     for (const std::string& name : *names) {
         if (IsCopyTemporary(name)) {
             if (!dryRun) {
                 RemoveFile(platform::JoinPath(folder, name));
             }
-        } else if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10) {
-            highestSubfolder = std::max<std::size_t>(highestSubfolder, std::stoul(name));
+        } else if (isSubfolderName(name)) {
+            found.subfolders.push_back(name);
         } else {
-            highest = std::max<std::size_t>(highest, CopyNumberOf(name).value_or(0));
+            found.highest = std::max<std::size_t>(found.highest, CopyNumberOf(name).value_or(0));
+        }
+    }
+    return found;
+}
+
+// Makes the folder ready for this run, which owns it: the temporary files a killed run left are
+// removed, also in numbered folders, and the copies are numbered after the highest number a copy
+// there has, also one in a numbered folder, which keeps the whole copies such a run left (with no
+// playlist) where they are and out of the way; numbered folders likewise. A dry run only looks.
+// False when the folder cannot be read.
+bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
+{
+    const std::optional<EarlierCopies> top = earlierCopiesIn(folder, dryRun);
+    if (!top) {
+        return false;
+    }
+    std::size_t highest = top->highest;
+    std::size_t highestSubfolder = 0;
+    for (const std::string& name : top->subfolders) {
+        highestSubfolder = std::max<std::size_t>(highestSubfolder, std::stoul(name));
+        if (const std::optional<EarlierCopies> inside = earlierCopiesIn(platform::JoinPath(folder, name), dryRun)) {
+            highest = std::max(highest, inside->highest);
         }
     }
     plan.firstNumber = highest + 1;
@@ -130,40 +157,74 @@ std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder)
     return ProbeFolderSpace(probed.string());
 }
 
+std::string CopyPlan::reached(std::string_view inside) const
+{
+    return platform::JoinPath(reach, inside);
+}
+
+std::string CopyPlan::shown(std::string_view inside) const
+{
+    return platform::JoinPath(folder, inside);
+}
+
 std::optional<CopyPlan> OpenCopyFolder(
     const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock)
 {
     const std::string& folder = *options.copyTo;
     CopyPlan plan;
     plan.folder = folder;
+    plan.reach = folder;
     plan.perFolder = options.perFolder;
     plan.asciiNames = options.asciiNames;
+    const auto cannotUse = [&folder](const std::string& reason) {
+        Report("cannot use the folder " + folder + " to copy into: " + reason);
+        return std::nullopt;
+    };
+    std::error_code error;
+    const std::filesystem::path path = platform::FsPath(folder);
     std::optional<FolderSpace> space;
-    if (options.dryRun) {
-        space = ProbeNearestSpace(folder);
-        if (!space || !prepareFolder(folder, true, plan)) {
-            Report("cannot use the folder " + folder + " to copy into");
-            return std::nullopt;
+    if (options.dryRun && !std::filesystem::exists(path, error)) {
+        // The copy would make it in the nearest folder above that exists.
+        std::filesystem::path above = path;
+        while (!std::filesystem::exists(above, error) && above.has_parent_path() && above != above.parent_path()) {
+            above = above.parent_path();
         }
+        if (!std::filesystem::is_directory(above, error)) {
+            return cannotUse(above.string() + " is not a folder");
+        }
+        if (const std::optional<std::string> why = WhyNotWritable(above.string())) {
+            return cannotUse(*why);
+        }
+        space = ProbeFolderSpace(above.string());
     } else {
-        if (platform::EnsureDirectory(folder)) {
-            lock.emplace(folder);
+        if (!options.dryRun && !std::filesystem::create_directories(path, error) && error) {
+            return cannotUse(error.message());
         }
-        if (lock && lock->state() == FolderLock::State::HeldByAnother) {
+        lock.emplace(folder);
+        if (lock->state() == FolderLock::State::HeldByAnother) {
             Report("another vantoli-pick run is copying into " + folder + "; nothing copied");
             return std::nullopt;
         }
-        if (!lock || lock->state() != FolderLock::State::Owned || !prepareFolder(folder, false, plan)
-            || !(space = ProbeFolderSpace(folder))) {
-            Report("cannot use the folder " + folder + " to copy into");
-            return std::nullopt;
+        if (lock->state() != FolderLock::State::Owned) {
+            return cannotUse(lock->reason());
         }
+        plan.reach = lock->reach();
+        if (const std::optional<std::string> why = WhyNotWritable(plan.reach)) {
+            return cannotUse(*why);
+        }
+        if (!prepareFolder(plan.reach, options.dryRun, plan)) {
+            return cannotUse("its names cannot be read");
+        }
+        space = ProbeFolderSpace(plan.reach);
+    }
+    if (!space) {
+        return cannotUse("its file system does not say what it holds");
     }
     plan.space = *space;
     if (options.dialect.kind != PlaylistDialect::Kind::None) {
-        plan.playlistPath
-            = platform::JoinPath(folder, FatSafeName("", listName + options.dialect.extension(), space->nameBytes));
-        if (platform::AnyEntryAt(plan.playlistPath)) {
+        const std::string name = FatSafeName("", listName + options.dialect.extension(), space->nameBytes);
+        plan.playlistPath = plan.shown(name);
+        if (platform::AnyEntryAt(plan.reached(name))) {
             Report("will not overwrite " + plan.playlistPath + "; nothing copied");
             return std::nullopt;
         }
@@ -180,7 +241,8 @@ CopySession::CopySession(
     , m_spare(budgetBytes)
 {
     if (!run.plan.playlistPath.empty() && !run.countOnly) {
-        m_playlistFile.emplace(run.plan.playlistPath); // made first, while its folder entry is sure
+        // Made first, while its folder entry is sure.
+        m_playlistFile.emplace(run.plan.reached(platform::BaseName(run.plan.playlistPath)), run.plan.playlistPath);
         if (m_playlistFile->failure()) {
             Report(*m_playlistFile->failure() + "; nothing copied");
             m_opened = false;
@@ -276,14 +338,19 @@ bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
             }
             continue;
         }
-        if (plan.perFolder && m_landed.size() % *plan.perFolder == 0
-            && !platform::EnsureDirectory(platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size())))) {
-            m_failure = "cannot make the folder " + platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size()));
-            break;
+        if (plan.perFolder && m_landed.size() % *plan.perFolder == 0) {
+            const std::string subfolder = plan.subfolderOf(m_landed.size());
+            std::error_code error;
+            const std::filesystem::path made = platform::FsPath(plan.reached(subfolder));
+            if (!std::filesystem::create_directory(made, error) && (error || !std::filesystem::is_directory(made))) {
+                m_failure = "cannot make the folder " + plan.shown(subfolder) + ": "
+                    + (error ? error.message() : std::string("a file has its name"));
+                break;
+            }
         }
         std::uint64_t fileBytes = 0;
         const CopyOutcome outcome
-            = CopyFileWhole(from, platform::JoinPath(plan.folder, target), room, [&](std::uint64_t copiedBytes) {
+            = CopyFileWhole(from, plan.reached(target), plan.shown(target), room, [&](std::uint64_t copiedBytes) {
                   fileBytes = copiedBytes;
                   m_progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
                   return !m_stop;
@@ -331,7 +398,7 @@ void CopySession::withdrawLast()
     if (m_run.countOnly) {
         m_summary.plan.pop_back();
     } else {
-        RemoveFile(platform::JoinPath(m_run.plan.folder, m_targets.back()));
+        RemoveFile(m_run.plan.reached(m_targets.back()));
     }
     m_landed.pop_back();
     m_targets.pop_back();
@@ -363,7 +430,7 @@ void CopySession::removeEmptySubfolder(std::size_t place) const
     const CopyPlan& plan = m_run.plan;
     if (plan.perFolder && place % *plan.perFolder == 0) {
         std::error_code error;
-        std::filesystem::remove(platform::FsPath(platform::JoinPath(plan.folder, plan.subfolderOf(place))), error);
+        std::filesystem::remove(platform::FsPath(plan.reached(plan.subfolderOf(place))), error);
     }
 }
 
@@ -398,7 +465,7 @@ bool CopySession::finish()
             m_summary.playlist = m_run.plan.playlistPath;
         }
     }
-    SyncFolder(m_run.plan.folder);
+    SyncFolder(m_run.plan.reach);
     return !m_failure && written;
 }
 

@@ -22,7 +22,8 @@ namespace vantoli::companion
 // Where the copies go and how they are named and laid out.
 struct CopyPlan
 {
-    std::string folder;
+    std::string folder; // as messages and the playlist name it
+    std::string reach; // as the run's writes reach it (see FolderLock::reach)
     std::string playlistPath; // empty with --playlist none
     FolderSpace space;
     std::size_t firstNumber = 1;
@@ -32,6 +33,9 @@ struct CopyPlan
     int subfolderWidth = 2;
     bool asciiNames = false;
 
+    // A path inside the folder as writes reach it, and as messages name it.
+    std::string reached(std::string_view inside) const;
+    std::string shown(std::string_view inside) const;
     // Where the copy of a file goes inside the folder when `copied` copies went before it.
     std::string targetOf(std::size_t copied, const std::string& source) const;
     // The numbered folder of that copy.
@@ -67,7 +71,8 @@ std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder);
 
 // Makes the copy's folder ready and takes it for this run, or says why not (reported). The lock is
 // held to the end of the run, so that no other run copies into the folder meanwhile. A dry run
-// makes and takes nothing.
+// takes the lock too, and fails where the copy would, but makes and removes nothing: a folder that
+// is not there yet is checked where the copy would make it.
 std::optional<CopyPlan> OpenCopyFolder(
     const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock);
 

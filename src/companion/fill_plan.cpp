@@ -1,7 +1,7 @@
 #include "companion/fill_plan.h"
 
-#include "generation/budget.h"
 #include "companion/artist_spread.h"
+#include "generation/budget.h"
 #include "platform/path_rules.h"
 
 #include <algorithm>

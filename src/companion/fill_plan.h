@@ -1,8 +1,8 @@
 #pragma once
 
+#include "companion/track_tags.h"
 #include "generation/candidate_pool.h"
 #include "generation/playlist_fill.h"
-#include "companion/track_tags.h"
 #include "platform/random_source.h"
 #include "platform/string_list.h"
 

@@ -100,6 +100,14 @@ private:
     std::size_t m_directories = 0;
 };
 
+// Whether `path` is a symbolic link: the history, like the lock and the playlist, is never written
+// through one, which could lead outside the target.
+bool isLink(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(platform::FsPath(path), error));
+}
+
 bool writeStandardOutput(const std::string& text)
 {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
@@ -140,13 +148,52 @@ bool isDrawnFormat(std::string_view path, const StringList& formats)
     return std::ranges::find(formats, extension) != formats.end();
 }
 
+// Lists as the walk's lister does, but never the folder copied into, however the walk reaches it (a
+// link to it, or a search directory reached through one): its copies would be drawn again.
+class SkipsFolder : public platform::DirLister
+{
+public:
+    SkipsFolder(std::unique_ptr<platform::DirLister> lister, platform::DirId skipped)
+        : m_lister(std::move(lister))
+        , m_skipped(skipped)
+    { }
+
+    bool List(const std::string& prefix, std::string_view pattern, platform::DirListing& out) override
+    {
+        if (!m_lister->List(prefix, pattern, out)) {
+            return false;
+        }
+        if (out.id == m_skipped) {
+            m_lister->SkipBelow(prefix);
+            return false; // as a folder that cannot be read: nothing below it counts
+        }
+        return true;
+    }
+    void SkipBelow(const std::string& prefix) override { m_lister->SkipBelow(prefix); }
+
+private:
+    std::unique_ptr<platform::DirLister> m_lister;
+    platform::DirId m_skipped;
+};
+
+// The lister of the walk: one that skips the folder copied into, where there is one.
+std::unique_ptr<platform::DirLister> walkLister(const StringList& excludeDirs, const std::optional<CopyPlan>& copy)
+{
+    std::unique_ptr<platform::DirLister> lister = MakeWalkLister(excludeDirs);
+    platform::DirListing folder;
+    if (copy && platform::SystemDirLister().List(platform::ListingPrefix(copy->reach), "", folder)) {
+        return std::make_unique<SkipsFolder>(std::move(lister), folder.id);
+    }
+    return lister;
+}
+
 // The candidates of the directory set in the order the draws count them; nothing when stopped.
 std::optional<CandidatePool> collectPool(const StringList& searchDirs, const StringList& excludeDirs,
-    const StringList& formats, Progress& progress, const std::atomic<bool>& stop)
+    const std::optional<CopyPlan>& copy, const StringList& formats, Progress& progress, const std::atomic<bool>& stop)
 {
     PickRun run = NewPickRun(searchDirs, excludeDirs);
     WalkProgress walking(progress, run.pool, stop);
-    const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(run.excludeDirs);
+    const std::unique_ptr<platform::DirLister> lister = walkLister(run.excludeDirs, copy);
     const bool mp3Only = formats == StringList{"mp3"};
     const bool walked = CollectCandidates(run, walking, *lister, mp3Only ? kMp3Pattern : std::string_view("*"));
     progress.finish();
@@ -363,7 +410,7 @@ void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const
         return stillToWrite(copy, session, historyBytes);
     };
     const auto freeNow = [&copy] {
-        const std::optional<FolderSpace> now = ProbeFolderSpace(copy.folder);
+        const std::optional<FolderSpace> now = ProbeFolderSpace(copy.reach);
         return now && now->freeKnown ? now->freeBytes : 0;
     };
     const auto room = [&]() -> std::uint64_t {
@@ -479,14 +526,22 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     }
     const std::string output = outputPath(options, listName);
     const std::string historyPath = HistoryPath(options.copyTo, output);
+    // On the target, the history is reached through the folder the run holds.
+    const std::string historyReach = copy ? copy->reached(platform::BaseName(historyPath)) : historyPath;
     std::optional<History> history;
-    if (options.avoidRecent && !(history = ReadHistory(historyPath))) {
-        Report("cannot read the history " + historyPath + ": it cannot be opened or is damaged");
-        return ExitStatus::Failed;
+    if (options.avoidRecent) {
+        if (isLink(historyReach)) {
+            Report("will not write the history through the link " + historyPath + "; nothing copied");
+            return ExitStatus::Failed;
+        }
+        if (!(history = ReadHistory(historyReach))) {
+            Report("cannot read the history " + historyPath + ": it cannot be opened or is damaged");
+            return ExitStatus::Failed;
+        }
     }
 
     Progress progress(!options.quiet && !options.dryRun);
-    std::optional<CandidatePool> pool = collectPool(searchDirs, excludeDirs, options.formats, progress, stop);
+    std::optional<CandidatePool> pool = collectPool(searchDirs, excludeDirs, copy, options.formats, progress, stop);
     if (!pool) {
         return ExitStatus::Stopped;
     }
@@ -564,8 +619,10 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     if (history && !options.dryRun && playlistLanded && !landed.empty()) {
         history->add(landed, *options.avoidRecent);
         const std::string text = HistoryText(*history);
-        if (!platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string())
-            || !platform::WriteFileWhole(historyPath, text)) {
+        // Never made anew where the target was: its folder is the one the run holds.
+        const bool folderThere
+            = copy || platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string());
+        if (!folderThere || isLink(historyReach) || !platform::WriteFileWhole(historyReach, text)) {
             Report("cannot write the history " + historyPath);
             done = false;
         }

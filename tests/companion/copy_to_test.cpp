@@ -761,17 +761,64 @@ TEST_F(CopyTo, AFileThatGrowsAfterTheFillIsLeftOutOfTheCopy)
 
 // Starts a run of three 32 MB files into `dir`, and stops it in the middle of its second copy, with
 // the first copy whole in the folder. Null when the run could not be caught there.
-std::unique_ptr<Started> stoppedInSecondCopy(const TempTree& tree, const std::string& library, const std::string& dir)
+std::unique_ptr<Started> stoppedInSecondCopy(
+    const TempTree& tree, const std::string& library, const std::string& dir, const std::vector<std::string>& more = {})
 {
     FolderWatch watch(dir);
-    auto run = std::make_unique<Started>(
-        tree, pickCommand({"--search", library, "--copy-to", dir, "--name", "car", "--seed", "1", "--quiet"}));
+    std::vector<std::string> args = {"--search", library, "--copy-to", dir, "--name", "car", "--seed", "1", "--quiet"};
+    args.insert(args.end(), more.begin(), more.end());
+    auto run = std::make_unique<Started>(tree, pickCommand(args));
     const auto isCopy = [](const std::string& name) { return name.ends_with(".mp3"); };
     if (!watch.waitFor(true, isCopy) || !watch.waitFor(false, isTemporary)) {
         return nullptr;
     }
     ::kill(run->pid(), SIGSTOP);
     return run;
+}
+
+// A stick pulled out mid-copy (a lazy unmount) leaves its mount point a bare folder of the
+// computer's own disk: the run must make nothing there, neither the folder it copied into nor the
+// history.
+TEST_F(CopyTo, AStickUnmountedMidCopyGetsNothingMadeInItsPlace)
+{
+    mountStick("size=256m");
+    for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
+        m_tree.file(std::string("big/") + name, 32 << 20);
+    }
+    const std::string dir = m_tree.dir("stick/music");
+    std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_tree.path("big"), dir, {"--avoid-recent", "2"});
+    ASSERT_TRUE(run);
+    ASSERT_EQ(::umount2(m_stick.c_str(), MNT_DETACH), 0);
+    m_mounted = false;
+    ::kill(run->pid(), SIGCONT);
+    const Outcome outcome = run->finish();
+    EXPECT_NE(outcome.status, 128 + SIGKILL) << outcome.err;
+    EXPECT_EQ(namesIn(m_stick), std::set<std::string>{}) << outcome.err;
+}
+
+// A dry run takes the folder as the copy would, and fails where the copy would.
+TEST_F(CopyTo, ADryRunOntoAReadOnlyStickFailsAsTheCopyWould)
+{
+    mountStick("size=1m");
+    makePlayableLibrary(8);
+    m_tree.dir("stick/music");
+    ASSERT_EQ(::mount(nullptr, m_stick.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+    for (const std::string& dir : {m_stick + "/music", m_stick + "/new/music"}) {
+        SCOPED_TRACE(dir);
+        for (const bool dryRun : {true, false}) {
+            std::vector<std::string> args = {"--search", m_tree.path("lib"), "--copy-to", dir, "--quiet"};
+            if (dryRun) {
+                args.emplace_back("--dry-run");
+            }
+            const Outcome outcome = pick(m_tree, args);
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            EXPECT_EQ(
+                outcome.err.find("vantoli-pick: cannot use the folder " + dir + " to copy into: Read-only file system"),
+                0U)
+                << outcome.err;
+            EXPECT_EQ(outcome.out, "");
+        }
+    }
 }
 
 TEST_F(CopyTo, AKilledCopyLeavesNoPlaylistOfMissingFilesAndTheNextRunCleansUp)

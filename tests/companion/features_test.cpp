@@ -105,6 +105,56 @@ TEST(Features, NumberedFoldersAndAsciiNamesKeepThePlayOrder)
     EXPECT_EQ(pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--per-folder", "0"}).status, 2);
 }
 
+// After a run killed with --per-folder, the next one numbers its copies after the highest copy
+// number found inside the numbered folders, and its folders after theirs; the temporary names the
+// killed run left on the stick, in the numbered folders too, are removed.
+TEST(Features, TheNextRunNumbersAfterWhatAKilledRunLeftInNumberedFoldersAndClearsItsTemporaries)
+{
+    TempTree tree;
+    tree.write("lib/album/a.mp3", silentMp3(2));
+    tree.write("lib/album/b.mp3", silentMp3(3));
+    const std::string stick = tree.dir("stick");
+    const std::vector<std::string> left = {"01/001 - x.mp3", "01/002 - y.mp3", "02/003 - z.mp3"};
+    for (const std::string& name : left) {
+        tree.write("stick/" + name, silentMp3(2));
+    }
+    const std::vector<std::string> temporaries
+        = {"..vantoli-history.0123456789abcdef", ".vantoli-pick-Ab3dE9", "02/.vantoli-pick-x0x0x0"};
+    for (const std::string& name : temporaries) {
+        tree.write("stick/" + name, "half");
+    }
+    const Outcome outcome = pick(tree,
+        {"--search", tree.path("lib"), "--copy-to", stick, "--albums", "--per-folder", "2", "--seed", "1", "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadBytes(stick + "/vantoli.m3u"), "03/004 - a.mp3\r\n03/005 - b.mp3\r\n");
+    for (const std::string& name : left) {
+        EXPECT_TRUE(std::filesystem::exists(stick + "/" + name)) << name;
+    }
+    for (const std::string& name : temporaries) {
+        EXPECT_FALSE(std::filesystem::exists(stick + "/" + name)) << name;
+    }
+}
+
+// The history on a stick may be a link to any file: it is never written through, and nothing is
+// made beside the file it leads to.
+TEST(Features, AHistoryThatIsALinkIsRefusedAndNothingOutsideTheTargetIsTouched)
+{
+    TempTree tree;
+    tree.write("lib/a.mp3", silentMp3(2));
+    const std::string kept = "vantoli-history 1\nrun\n/elsewhere/x.mp3\n";
+    const std::string outside = tree.write("outside/history", kept);
+    const std::string stick = tree.dir("stick");
+    std::filesystem::create_symlink(outside, stick + "/.vantoli-history");
+    const Outcome outcome
+        = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--avoid-recent", "2", "--quiet"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+        "vantoli-pick: will not write the history through the link " + stick + "/.vantoli-history; nothing copied\n");
+    EXPECT_EQ(ReadBytes(outside), kept);
+    EXPECT_EQ(testing::NamesIn(tree.path("outside")), std::vector<std::string>{"history"});
+    EXPECT_EQ(testing::NamesIn(stick), std::vector<std::string>{".vantoli-history"});
+}
+
 TEST(Features, PlaylistDialectsOfAnOutputFile)
 {
     TempTree tree;

@@ -146,6 +146,36 @@ TEST(Pick, NothingSearchedOrNothingFittingFailsAndWritesNoPlaylist)
     }
 }
 
+// The folder copied into is known by what it is, not by its path: reached through a link, or inside
+// a library searched through one, its copies are never drawn again.
+TEST(Pick, AFolderCopiedIntoIsNeverSearchedWhateverPathReachesIt)
+{
+    const struct
+    {
+        const char* search; // below the tree
+        const char* copyTo;
+    } cases[] = {{"lib", "outlink"}, {"liblink", "lib/out"}};
+    for (const auto& [search, copyTo] : cases) {
+        SCOPED_TRACE(copyTo);
+        TempTree tree;
+        makeLibrary(tree, 3);
+        std::filesystem::create_directory(tree.path("lib/out"));
+        std::filesystem::create_directory_symlink(tree.path("lib/out"), tree.path("outlink"));
+        std::filesystem::create_directory_symlink(tree.path("lib"), tree.path("liblink"));
+        for (int run = 0; run < 2; ++run) {
+            const Outcome outcome
+                = pick(tree, {"--search", tree.path(search), "--copy-to", tree.path(copyTo), "--quiet"});
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            std::filesystem::remove(tree.path("lib/out/vantoli.m3u"));
+        }
+        const std::vector<std::string> copies = NamesIn(tree.path("lib/out"));
+        ASSERT_EQ(copies.size(), 6U);
+        for (const std::string& name : copies) {
+            EXPECT_EQ(name.find(" - 00"), std::string::npos) << name; // no copy of a copy
+        }
+    }
+}
+
 TEST(Pick, BestFillStaysWithinTheBudgetAndTakesAtLeastAsManyFiles)
 {
     TempTree tree;
