@@ -3,8 +3,11 @@
 #include "platform/file_info.h"
 #include "platform/path_rules.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -51,26 +54,90 @@ std::optional<std::uint64_t> Conversions::estimate(const std::string& source, st
     return found->second != 0 ? found->second : *sourceLength;
 }
 
+namespace
+{
+
+constexpr std::string_view kFolderPrefix = "vantoli-pick-";
+constexpr std::size_t kFolderHexDigits = 8;
+
+bool isConversionFolder(std::string_view name)
+{
+    return name.starts_with(kFolderPrefix) && name.size() == kFolderPrefix.size() + kFolderHexDigits
+        && name.find_first_not_of("0123456789abcdef", kFolderPrefix.size()) == std::string_view::npos;
+}
+
+// Removes the conversion folders of runs that were killed: those whose lock no living run holds.
+void removeLeftFolders(const std::filesystem::path& temporary)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
+        std::error_code typeError;
+        if (isConversionFolder(entry.path().filename().string()) && entry.is_directory(typeError)
+            && !entry.is_symlink(typeError)) {
+            const FolderLock lock(entry.path().string());
+            if (lock.state() == FolderLock::State::Owned) {
+                std::filesystem::remove_all(entry.path(), typeError);
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool IsThisComputersFailure(const std::string& message)
+{
+    for (const std::string_view step : {"cannot create the new file", "cannot write the new file"}) {
+        if (message.starts_with(step)) {
+            return true;
+        }
+    }
+    for (const int error : {EMFILE, ENFILE, ENOMEM, ENOSPC, EDQUOT}) {
+        if (message.find(std::strerror(error)) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 ConversionQueue::ConversionQueue(std::vector<std::string> sources, std::string target, unsigned threads)
     : m_sources(std::move(sources))
     , m_target(std::move(target))
     , m_outcomes(m_sources.size())
+    , m_window(std::max(1U, threads))
 {
-    // A folder of a fresh name that only this user may enter, made on every platform alike.
+    // A folder of a fresh name that only this user may enter, made on every platform alike. It is
+    // made under a name no other run clears, locked, and only then named as a conversion folder.
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (!error) {
+        removeLeftFolders(temporary);
+    }
     std::random_device entropy;
     for (int attempt = 0; attempt < 100 && !error && m_folder.empty(); ++attempt) {
         char name[32];
-        std::snprintf(name, sizeof name, "vantoli-pick-%08x", static_cast<unsigned>(entropy()));
+        std::snprintf(name, sizeof name, "%.*s%08x", static_cast<int>(kFolderPrefix.size()), kFolderPrefix.data(),
+            static_cast<unsigned>(entropy()));
         const std::filesystem::path folder = temporary / name;
-        if (std::filesystem::create_directory(folder, error)) {
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-            m_folder = folder.string();
+        std::filesystem::path making = folder;
+        making += ".new";
+        if (std::filesystem::exists(folder, error) || error || !std::filesystem::create_directory(making, error)) {
+            continue;
         }
+        std::filesystem::permissions(making, std::filesystem::perms::owner_all, error);
+        m_lock.emplace(making.string());
+        if (m_lock->state() == FolderLock::State::Owned) {
+            std::filesystem::rename(making, folder, error);
+        }
+        if (m_lock->state() != FolderLock::State::Owned || error) {
+            m_lock.reset();
+            std::filesystem::remove_all(making, error);
+            break;
+        }
+        m_folder = folder.string();
     }
     if (m_folder.empty()) {
-        m_failure = "cannot make a temporary folder to convert into";
+        m_failure = "cannot make a temporary folder to convert into in " + temporary.string()
+            + (error ? ": " + error.message() : std::string());
         return;
     }
     for (unsigned k = 0; k < threads; ++k) {
@@ -80,7 +147,11 @@ ConversionQueue::ConversionQueue(std::vector<std::string> sources, std::string t
 
 ConversionQueue::~ConversionQueue()
 {
-    m_stop = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_ahead.notify_all();
     for (std::thread& thread : m_threads) {
         thread.join();
     }
@@ -88,6 +159,7 @@ ConversionQueue::~ConversionQueue()
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }
+    m_lock.reset();
 }
 
 void ConversionQueue::work()
@@ -95,16 +167,21 @@ void ConversionQueue::work()
     for (;;) {
         std::size_t i = 0;
         {
-            const std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             while (m_next < m_sources.size() && m_sources[m_next].empty()) {
                 ++m_next;
             }
+            m_ahead.wait(lock, [this] { return m_stop || m_next < m_front + m_window; });
             if (m_next >= m_sources.size() || m_stop) {
                 return;
             }
             i = m_next++;
         }
-        const ConversionOutcome outcome = Convert(m_sources[i], pathOf(i), m_target, m_stop);
+        ConversionOutcome outcome = Convert(m_sources[i], pathOf(i), m_target, m_stop);
+        if (outcome.status != ConversionStatus::Done && outcome.status != ConversionStatus::Stopped
+            && IsThisComputersFailure(outcome.message)) {
+            outcome.status = ConversionStatus::ThisComputer;
+        }
         const std::uint64_t bytes = platform::OrdinaryFileLength(m_sources[i]).value_or(0);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -118,6 +195,10 @@ void ConversionQueue::work()
 ConversionOutcome ConversionQueue::wait(std::size_t i, const std::function<bool()>& waiting)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (i > m_front) {
+        m_front = i; // the copy is done with every file before it
+        m_ahead.notify_all();
+    }
     while (!m_outcomes[i]) {
         if (m_done.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout || !m_outcomes[i]) {
             lock.unlock();
@@ -125,6 +206,7 @@ ConversionOutcome ConversionQueue::wait(std::size_t i, const std::function<bool(
             lock.lock();
             if (!goOn) {
                 m_stop = true;
+                m_ahead.notify_all();
                 // A conversion under way ends at its next packet; one not started never starts.
                 if (i >= m_next) {
                     return {ConversionStatus::Stopped, "stopped"};
@@ -141,10 +223,15 @@ std::string ConversionQueue::pathOf(std::size_t i) const
     return platform::JoinPath(m_folder, std::to_string(i) + ConvertedExtension(m_target));
 }
 
-void ConversionQueue::release(std::size_t i) const
+void ConversionQueue::release(std::size_t i)
 {
     std::error_code error;
     std::filesystem::remove(pathOf(i), error);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_front = std::max(m_front, i + 1);
+    }
+    m_ahead.notify_all();
 }
 
 std::uint64_t ConversionQueue::doneSourceBytes()

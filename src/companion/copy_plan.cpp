@@ -6,7 +6,6 @@
 #include "platform/file_info.h"
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
-#include "platform/usable_cores.h"
 #include "platform/whole_file.h"
 
 #include <algorithm>
@@ -268,7 +267,7 @@ bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
     }
     std::optional<ConversionQueue> queue;
     if (m_run.conversions.active()) {
-        queue.emplace(toConvert, m_run.conversions.target(), platform::UsableCores());
+        queue.emplace(toConvert, m_run.conversions.target(), m_run.conversionThreads);
         if (queue->failure()) {
             m_failure = *queue->failure();
             return false;
@@ -304,6 +303,10 @@ bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
             });
             if (converted.status == ConversionStatus::Stopped) {
                 m_failure = "stopped";
+                break;
+            }
+            if (converted.status == ConversionStatus::ThisComputer) {
+                m_failure = "cannot convert " + playlist[i] + ": " + converted.message;
                 break;
             }
             if (converted.status != ConversionStatus::Done) {

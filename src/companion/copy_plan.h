@@ -85,6 +85,7 @@ struct CopyRun
     TagCache& tags;
     Conversions& conversions;
     FillRule rule;
+    unsigned conversionThreads = 1;
     // A dry run's: the files are converted and measured as for a copy, and each that would land
     // goes into the summary's plan, but nothing is written to the folder.
     bool countOnly = false;

@@ -22,6 +22,7 @@
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
 #include "platform/random_source.h"
+#include "platform/usable_cores.h"
 #include "platform/whole_file.h"
 #include "platform/whole_file_temporary.h"
 #include "sets/set_file.h"
@@ -592,7 +593,9 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     bool done = true;
     bool playlistLanded = true; // with no playlist to write, the copies are what lands
     if (copy) {
-        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, countOnly};
+        const auto threads = static_cast<unsigned>(std::min<std::size_t>(
+            options.jobs.value_or(platform::UsableCores()), std::numeric_limits<unsigned>::max()));
+        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, threads, countOnly};
         CopySession session(run, static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
         if (!session.opened()) {
             return ExitStatus::Failed;

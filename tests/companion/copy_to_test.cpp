@@ -671,6 +671,83 @@ TEST_F(CopyTo, AStickThatFillsUpMidConversionKeepsTheCopiesDoneAndNoTemporary)
     EXPECT_EQ(namesIn(m_tree.path("tmp")), std::set<std::string>{});
 }
 
+// A conversion that fails because this computer has no room left for it in $TMPDIR says nothing
+// of its file: the run ends with the reason instead of leaving the files out one by one.
+TEST_F(CopyTo, AConversionThatFindsTheTemporaryFolderFullEndsTheRun)
+{
+#if !VANTOLI_TEST_MEDIA
+    GTEST_SKIP() << "this build has no media libraries";
+#endif
+    const std::string tone = audioFixture(m_tree, "tone.flac", "A");
+    for (int i = 0; i < 4; ++i) {
+        m_tree.write("lib/" + std::to_string(i) + ".flac", tone);
+    }
+    mountStick("size=8k"); // the temporary folder, too small for any conversion
+    const testing::ScopedEnv temporary("TMPDIR", m_stick);
+    const std::string dir = m_tree.path("music");
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", dir, "--name", "car",
+            "--quiet"});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(": No space left on device"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("left out"), std::string::npos) << outcome.err;
+    EXPECT_EQ(namesIn(m_stick), std::set<std::string>{});
+}
+
+// The conversions run ahead of the copy by a file a thread at most: with the stick stalled (its
+// FUSE daemon stopped) the copy stands still, and the temporary folder must not fill up meanwhile.
+TEST_F(CopyTo, ConversionsRunNoMoreThanAFileAThreadAheadOfTheCopy)
+{
+#if !VANTOLI_TEST_MEDIA
+    GTEST_SKIP() << "this build has no media libraries";
+#endif
+    if (!canMountFuse()) {
+        GTEST_SKIP() << "a FAT32 stick needs /dev/fuse, and this machine has none";
+    }
+    const std::string tone = audioFixture(m_tree, "tone.flac", "A");
+    for (int i = 0; i < 16; ++i) {
+        m_tree.write("lib/" + std::to_string(i) + ".flac", tone);
+    }
+    const std::string tmp = m_tree.dir("tmp");
+    const testing::ScopedEnv temporary("TMPDIR", tmp);
+    mountFat32Stick(8 << 20);
+    Started run(m_tree,
+        pickCommand({"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--jobs", "2",
+            "--copy-to", m_stick + "/music", "--size", "4", "--quiet"}));
+    const auto isQueueFolder
+        = [](const std::string& name) { return std::regex_match(name, std::regex("vantoli-pick-[0-9a-f]{8}")); };
+    std::string folder;
+    for (const auto begun = std::chrono::steady_clock::now();
+         folder.empty() && std::chrono::steady_clock::now() - begun < std::chrono::seconds(10);) {
+        for (const std::string& name : namesIn(tmp)) {
+            folder = isQueueFolder(name) ? tmp + "/" + name : folder;
+        }
+    }
+    ASSERT_FALSE(folder.empty());
+    ::kill(m_fusefat->pid(), SIGSTOP); // the copy's next step on the stick waits from now on
+    const auto conversions = [&folder] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            count += entry.path().extension() == ".mp3" ? 1U : 0U;
+        }
+        return count;
+    };
+    // Long enough for every tone to be converted, were nothing holding the threads back.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::size_t most = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        most = std::max(most, conversions());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(m_fusefat->pid(), SIGCONT);
+    const Outcome outcome = run.finish();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_GE(most, 1U);
+    EXPECT_LE(most, 3U); // the two threads' and the one the copy takes
+    EXPECT_EQ(lines(ReadBytes(m_stick + "/music/vantoli.m3u").value_or("")).size(), 16U);
+    EXPECT_EQ(unmountAndCheck().status, 0);
+}
+
 TEST_F(CopyTo, ACopyCutShortPartWayLeavesNoPartialFile)
 {
     // Files above the size limit fail part-way through their write.

@@ -1,3 +1,4 @@
+#include "companion/folder_lock.h"
 #include "run_pick.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,24 @@ TEST_F(Transcode, AnInterruptMidConversionLeavesNoTemporaryAndAWholePlaylist)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(NamesIn(stick), expected);
     }
+}
+
+// A run killed while it converted leaves its temporary folder: the next run that converts removes
+// it, but never the folder of a run still living, which holds its lock.
+TEST_F(Transcode, AConversionFolderAKilledRunLeftIsRemovedAndALivingRunsKept)
+{
+    makeTone(m_tree, "lib/a.flac", "A", 1);
+    const std::string left = m_tree.write("tmp/vantoli-pick-0000abcd/3.mp3", "half a conversion");
+    const std::string living = m_tree.dir("tmp/vantoli-pick-1111abcd");
+    const std::string other = m_tree.write("tmp/vantoli-pick-notmine/x", "kept");
+    const companion::FolderLock held(living);
+    ASSERT_EQ(held.state(), companion::FolderLock::State::Owned);
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", m_tree.path("stick"),
+            "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(NamesIn(m_tree.path("tmp")), (std::vector<std::string>{"vantoli-pick-1111abcd", "vantoli-pick-notmine"}));
+    EXPECT_EQ(ReadBytes(other), "kept");
 }
 
 TEST_F(Transcode, ProgressOnATerminalShowsTheConversion)
