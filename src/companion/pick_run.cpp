@@ -392,6 +392,21 @@ struct TopUp
     bool measured;
 };
 
+// Makes a later round's request go on from the copies that landed: the artists' caps count their
+// files, and the spread keeps the round's first file from the last one's artist.
+void followLanded(const StringList& landed, TagCache& tags, FillRequest& request)
+{
+    if (request.maxPerArtist) {
+        request.perArtistBefore.clear();
+        for (const std::string& file : landed) {
+            ++request.perArtistBefore[tags.artistKey(file)];
+        }
+    }
+    if (request.spreadArtists && !landed.empty()) {
+        request.artistBefore = tags.artistKey(landed.back());
+    }
+}
+
 // A best fill goes on while the copies leave room. The fill counted each file to convert by an
 // estimate on the high side, and what the conversions saved may take more files; and it kept whole
 // blocks aside for the playlist, the folder and the history, of which they need only what their
@@ -432,6 +447,7 @@ void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const
         }
         session.setSpareBytes(room());
         request.budgetBytes = static_cast<double>(session.spareBytes());
+        followLanded(session.landed(), tags, request);
         const std::size_t placesTaken = session.landed().size();
         const FillCosts later{run.costs.fileBytes,
             [&run, placesTaken](std::size_t place) { return run.costs.placeBytes(placesTaken + place); }};
@@ -440,6 +456,11 @@ void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const
             break;
         }
         drawnSoFar.insert(more.files.begin(), more.files.end());
+        if (request.spreadArtists && request.artistBefore
+            && tags.artistKey(more.files.front()) == *request.artistBefore) {
+            // Only the artist of the last copy is left to this round: its files would stand beside it.
+            continue;
+        }
         summary.files += more.files.size();
         summary.bytes += more.total;
         if (!session.copy(more, run.measured ? CopySession::Room::Measured : CopySession::Room::Counted)) {
@@ -568,7 +589,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     const Budget budget = budgetFor(options, copy, shape, tags, conversions, historyBytes, readableLength);
     summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
     FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums, options.spreadArtists,
-        history ? history->recent(*options.avoidRecent) : std::set<std::string>{}};
+        history ? history->recent(*options.avoidRecent) : std::set<std::string>{}, {}, std::nullopt};
     platform::SeededRandom random(summary.seed);
     const DrawnFiles drawn = DrawFiles(*pool, request, budget.costs, tags, random);
     summary.bytes = drawn.total;
@@ -601,8 +622,8 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
             return ExitStatus::Failed;
         }
         const bool goOn = session.copy(drawn);
-        // Whole albums and artist caps are kept to one round, which counts them whole.
-        if (goOn && options.fillRule == FillRule::Best && !options.albums && !options.maxPerArtist) {
+        // Whole albums are kept to one round, which counts them whole.
+        if (goOn && options.fillRule == FillRule::Best && !options.albums) {
             const bool measured = !countOnly && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
             topUp(TopUp{*pool, budget.costs, history, options.avoidRecent, measured}, drawn, request, *copy, session,
                 tags, random, summary);

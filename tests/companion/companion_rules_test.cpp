@@ -117,6 +117,11 @@ TEST(SpreadOrder, NoTwoNeighboursShareAnArtistWhereverThatCanBe)
     for (const auto& c : cases) {
         EXPECT_EQ(SpreadOrder(c.artists), c.order);
     }
+    // A later round keeps its first file from the artist the playlist so far ends with.
+    EXPECT_EQ(SpreadOrder({"a", "b"}, "a"), (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(SpreadOrder({"a", "a", "b"}, "a"), (std::vector<std::size_t>{2, 0, 1}));
+    EXPECT_EQ(SpreadOrder({"a", "b", "c"}, "z"), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(SpreadOrder({"a"}, "a"), (std::vector<std::size_t>{0})); // nothing else to put first
 }
 
 TEST(History, KeepsTheLastRunsAndReadsBackWhatItWrote)

@@ -234,6 +234,76 @@ TEST(Features, ArtistsAreCappedAndSpread)
     }
 }
 
+// A silent MP3 of one block whose ID3v2.3 tag names its artist.
+std::string taggedMp3(const std::string& artist)
+{
+    std::string frame = "TPE1";
+    const std::size_t text = 1 + artist.size(); // the encoding byte, then ISO-8859-1
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        frame.push_back(static_cast<char>((text >> shift) & 0xFF));
+    }
+    frame.append(2, '\0').append(1, '\0').append(artist);
+    std::string tag = std::string("ID3\x03\0\0", 6);
+    for (int shift = 21; shift >= 0; shift -= 7) {
+        tag.push_back(static_cast<char>((frame.size() >> shift) & 0x7F));
+    }
+    return tag + frame + silentMp3(2);
+}
+
+// The artists of the copies a stick's playlist names, by the first letter of their names.
+std::string artistsOnStick(const std::string& stick)
+{
+    std::string artists;
+    for (const std::string& entry : lines(ReadBytes(stick + "/vantoli.m3u").value_or(""))) {
+        artists.push_back(entry.at(6));
+    }
+    return artists;
+}
+
+// Onto a stick, a best fill draws again into the blocks it kept aside once the copies are known: a
+// budget of five and a half blocks holds three files of a block in the first round and a fourth
+// in the next. The caps and the spread hold over both rounds.
+TEST(Features, TheArtistCapAndSpreadHoldOverTheRefillRoundsOfABestFill)
+{
+    skipWithoutMedia();
+    TempTree tree;
+    struct statvfs info
+    {
+    };
+    ASSERT_EQ(::statvfs(tree.path("").c_str(), &info), 0);
+    const std::string size = std::to_string(5.5 * double(info.f_frsize) / 1048576);
+    const auto fill = [&tree, &size](const std::string& library, const std::string& stick, const char* seed,
+                          const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"--search", tree.path(library), "--copy-to", tree.path(stick), "--size", size,
+            "--fill", "best", "--seed", seed, "--quiet"};
+        args.insert(args.end(), more.begin(), more.end());
+        const Outcome outcome = pick(tree, args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return artistsOnStick(tree.path(stick));
+    };
+    // Files named after their artists' first letters.
+    for (const char* name : {"a1", "a2", "b1", "c1", "d1"}) {
+        tree.write(std::string("capped/") + name + ".mp3", taggedMp3(std::string(1, name[0]) + " artist"));
+    }
+    for (const char* name : {"a1", "a2", "b1", "c1"}) {
+        tree.write(std::string("spread/") + name + ".mp3", taggedMp3(std::string(1, name[0]) + " artist"));
+    }
+    for (const char* seed : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}) {
+        SCOPED_TRACE(seed);
+        // Without a cap the first round takes three files and the second one more.
+        EXPECT_EQ(fill("capped", std::string("free-") + seed, seed, {}).size(), 4U);
+        // One file an artist: four artists, however the rounds fall.
+        const std::string capped = fill("capped", std::string("capped-") + seed, seed, {"--max-per-artist", "1"});
+        EXPECT_EQ(std::set<char>(capped.begin(), capped.end()).size(), 4U) << capped;
+        EXPECT_EQ(capped.size(), 4U) << capped;
+        // Three artists, one of them twice: an order with no neighbours of one artist always exists
+        // for what the first round takes, and the second round never puts its artist beside it.
+        const std::string spread = fill("spread", std::string("spread-") + seed, seed, {"--spread", "artist"});
+        EXPECT_GE(spread.size(), 3U);
+        EXPECT_EQ(std::adjacent_find(spread.begin(), spread.end()), spread.end()) << spread;
+    }
+}
+
 TEST(Features, TheHistoryKeepsARunsFilesApartFromTheLastOnes)
 {
     TempTree tree;
