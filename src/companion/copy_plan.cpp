@@ -231,13 +231,30 @@ std::optional<CopyPlan> OpenCopyFolder(
     return plan;
 }
 
-CopySession::CopySession(
-    const CopyRun& run, std::uint64_t budgetBytes, Progress& progress, const std::atomic<bool>& stop, Summary& summary)
+struct CopySession::Round
+{
+    const DrawnFiles& drawn;
+    Room rule;
+    std::vector<std::string> toConvert; // empty for a file copied as it is
+    std::optional<ConversionQueue> queue;
+    bool ended = false; // by a first misfit, or a folder found full in measured room
+};
+
+struct CopySession::Source
+{
+    std::string path;
+    std::uint64_t maxBytes = 0; // what the copy may take: the room the fill counted for its bytes
+    std::uint64_t counted = 0; // what it takes against the budget once it lands
+    bool converted = false;
+};
+
+CopySession::CopySession(const CopyRun& run, const RoomShape& room, std::uint64_t spareBytes, Progress& progress,
+    const std::atomic<bool>& stop, Summary& summary)
     : m_run(run)
     , m_progress(progress)
     , m_stop(stop)
     , m_summary(summary)
-    , m_spare(budgetBytes)
+    , m_ledger(room, spareBytes)
 {
     if (!run.plan.playlistPath.empty() && !run.countOnly) {
         // Made first, while its folder entry is sure.
@@ -251,149 +268,144 @@ CopySession::CopySession(
 
 bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
 {
-    const CopyPlan& plan = m_run.plan;
-    const StringList& playlist = drawn.files;
-    m_drawnFiles += playlist.size();
-    m_spare -= std::min(m_spare, drawn.total);
-    std::uint64_t sourceBytes = 0; // what the conversions read
-    std::uint64_t bytes = 0; // what the copies write, as the fill counted them for the files to convert
-    std::vector<std::string> toConvert;
-    for (std::size_t i = 0; i < playlist.size(); ++i) {
-        const std::uint64_t length = platform::OrdinaryFileLength(playlist[i]).value_or(0);
-        const bool converted = m_run.conversions.needs(playlist[i]);
-        sourceBytes += converted ? length : 0;
-        bytes += converted ? drawn.fileBytes[i] : length;
-        toConvert.push_back(converted ? playlist[i] : std::string());
+    Round round{drawn, roomRule, {}, std::nullopt};
+    m_ledger.draw(drawn.files.size(), drawn.total);
+    for (std::size_t i = 0; i < drawn.files.size(); ++i) {
+        const bool converted = m_run.conversions.needs(drawn.files[i]);
+        const std::uint64_t length = platform::OrdinaryFileLength(drawn.files[i]).value_or(0);
+        m_sourceBytes += converted ? length : 0;
+        m_plannedBytes += converted ? drawn.fileBytes[i] : length;
+        round.toConvert.push_back(converted ? drawn.files[i] : std::string());
     }
-    std::optional<ConversionQueue> queue;
     if (m_run.conversions.active()) {
-        queue.emplace(toConvert, m_run.conversions.target(), m_run.conversionThreads);
-        if (queue->failure()) {
-            m_failure = *queue->failure();
+        round.queue.emplace(round.toConvert, m_run.conversions.target(), m_run.conversionThreads);
+        if (round.queue->failure()) {
+            m_failure = *round.queue->failure();
             return false;
         }
     }
+    const CopyPlan& plan = m_run.plan;
     const bool withTags = m_run.shape.dialect.kind == PlaylistDialect::Kind::M3u8;
-    std::uint64_t doneBytes = 0; // of the files copied or left out, for the progress bar
-    bool misfit = false;
-    const auto leaveOut = [&](std::size_t i, const std::string& why) {
-        m_progress.finish();
-        Report("warning: " + why);
-        m_summary.bytes -= drawn.fileBytes[i];
-        m_spare += drawn.fileBytes[i];
-    };
-    const auto leaveOutFrom = [&](std::size_t first) {
-        for (std::size_t k = first; k < playlist.size(); ++k) {
-            m_summary.bytes -= drawn.fileBytes[k];
-        }
-        misfit = true;
-    };
-    for (std::size_t i = 0; i < playlist.size() && !m_failure && !misfit && !m_stop; ++i) {
-        const std::string target = plan.targetOf(m_landed.size(), m_run.conversions.nameSource(playlist[i]));
-        const std::string entryPath = m_run.shape.relative ? target : platform::JoinPath(plan.folder, target);
-        const PlaylistEntry entry = EntryOf(entryPath, playlist[i], m_run.tags, withTags);
-        const std::uint64_t besides = BesidesBlocks(entry, plan, m_run.shape, target, playlist[i], m_run.withHistory);
-        std::string from = playlist[i];
-        std::uint64_t room = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], besides);
-        std::uint64_t counted = drawn.fileBytes[i]; // what it takes once it lands
-        if (!toConvert[i].empty()) {
-            const ConversionOutcome converted = queue->wait(i, [&] {
-                m_progress.converting(i, playlist.size(), queue->doneSourceBytes(), sourceBytes);
-                return !m_stop;
-            });
-            if (converted.status == ConversionStatus::Stopped) {
-                m_failure = "stopped";
-                break;
-            }
-            if (converted.status == ConversionStatus::ThisComputer) {
-                m_failure = "cannot convert " + playlist[i] + ": " + converted.message;
-                break;
-            }
-            if (converted.status != ConversionStatus::Done) {
-                leaveOut(i, "left out " + playlist[i] + ": " + converted.message);
-                continue;
-            }
-            from = queue->pathOf(i);
-            room = platform::OrdinaryFileLength(from).value_or(0);
-            const std::uint64_t lands = RoundUpToBlock(room, plan.space.blockSize) + besides;
-            if (lands > drawn.fileBytes[i] + m_spare) {
-                leaveOut(i,
-                    "left out " + playlist[i] + ": converted, it takes " + std::to_string(lands)
-                        + " bytes, more than the budget has left");
-                queue->release(i);
-                if (m_run.rule == FillRule::FirstMisfit) {
-                    leaveOutFrom(i + 1);
-                }
-                continue;
-            }
-            m_spare = m_spare + drawn.fileBytes[i] - lands;
-            m_summary.bytes = m_summary.bytes - drawn.fileBytes[i] + lands;
-            counted = lands;
-        }
-        // What it takes of the folder: its blocks, its entry and the folder it opens.
-        const std::uint64_t diskBytes = counted - besides + plan.entryBytes(target) + plan.placeBytes(m_landed.size());
-        if (m_run.countOnly) {
-            m_summary.plan.push_back(PlanEntry{
-                playlist[i], target, counted + plan.placeBytes(m_landed.size()), !toConvert[i].empty(), false});
-            land(playlist[i], target, entry, counted, diskBytes);
-            if (queue) {
-                queue->release(i);
+    for (std::size_t i = 0; i < drawn.files.size() && !m_failure && !round.ended && !m_stop; ++i) {
+        const std::string& file = drawn.files[i];
+        const std::size_t place = m_landed.size();
+        const std::string target = plan.targetOf(place, m_run.conversions.nameSource(file));
+        const PlaylistEntry entry = EntryOf(
+            m_run.shape.relative ? target : platform::JoinPath(plan.folder, target), file, m_run.tags, withTags);
+        const std::uint64_t besides = BesidesBlocks(entry, plan, m_run.shape, target, file, m_run.withHistory);
+        const std::optional<Source> from = sourceOf(round, i, besides);
+        if (!from) {
+            if (round.queue) {
+                round.queue->release(i);
             }
             continue;
         }
-        if (plan.perFolder && m_landed.size() % *plan.perFolder == 0) {
-            const std::string subfolder = plan.subfolderOf(m_landed.size());
-            std::error_code error;
-            const std::filesystem::path made = platform::FsPath(plan.reached(subfolder));
-            if (!std::filesystem::create_directory(made, error) && (error || !std::filesystem::is_directory(made))) {
-                m_failure = "cannot make the folder " + plan.shown(subfolder) + ": "
-                    + (error ? error.message() : std::string("a file has its name"));
-                break;
-            }
-        }
-        std::uint64_t fileBytes = 0;
-        const CopyOutcome outcome
-            = CopyFileWhole(from, plan.reached(target), plan.shown(target), room, [&](std::uint64_t copiedBytes) {
-                  fileBytes = copiedBytes;
-                  m_progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
-                  return !m_stop;
-              });
-        doneBytes += fileBytes;
-        if (queue) {
-            queue->release(i);
-        }
-        switch (outcome.status) {
-        case CopyStatus::Copied:
-            land(playlist[i], target, entry, counted, diskBytes);
+        // What it takes of the folder: its blocks, its entry and the folder it opens.
+        const CopyRoom room{from->counted + plan.placeBytes(place),
+            from->counted - besides + plan.entryBytes(target) + plan.placeBytes(place),
+            EntryBytes(entry, m_run.shape.dialect), m_run.withHistory ? historyLineBytes(file) : 0};
+        if (m_run.countOnly) {
+            m_summary.plan.push_back(PlanEntry{file, target, room.counted, from->converted, false});
+            land(file, target, entry, room);
+        } else if (!openSubfolder()) {
             break;
-        case CopyStatus::LeftOut:
-            leaveOut(i, outcome.message);
-            break;
-        case CopyStatus::Failed:
-            if (outcome.full && roomRule == Room::Measured) {
+        } else {
+            std::uint64_t fileBytes = 0;
+            const CopyOutcome outcome = CopyFileWhole(
+                from->path, plan.reached(target), plan.shown(target), from->maxBytes, [&](std::uint64_t copiedBytes) {
+                    fileBytes = copiedBytes;
+                    m_progress.copying(
+                        m_ledger.landedFiles(), m_ledger.drawnFiles(), m_doneBytes + copiedBytes, m_plannedBytes);
+                    return !m_stop;
+                });
+            m_doneBytes += fileBytes;
+            if (outcome.status == CopyStatus::Copied) {
+                land(file, target, entry, room);
+            } else if (outcome.status == CopyStatus::LeftOut) {
+                leaveOut(drawn.fileBytes[i], outcome.message);
+            } else if (outcome.status == CopyStatus::Failed && outcome.full && roomRule == Room::Measured) {
                 // Not drawn after all: the folder had no room left for it, nor for the rest.
                 removeEmptySubfolder(m_landed.size());
-                leaveOutFrom(i);
-                m_summary.files -= playlist.size() - i;
-                m_drawnFiles -= playlist.size() - i;
-                break;
+                m_ledger.undraw(drawn.files.size() - i);
+                round.ended = true;
+            } else {
+                m_failure = outcome.message;
             }
-            m_failure = outcome.message;
-            break;
-        case CopyStatus::Stopped:
-            m_failure = outcome.message;
-            break;
+        }
+        if (round.queue) {
+            round.queue->release(i);
         }
     }
-    queue.reset(); // the conversions under way stop, and their folder goes
+    if (round.queue) {
+        m_convertedBytes += round.queue->doneSourceBytes();
+    }
+    round.queue.reset(); // the conversions under way stop, and their folder goes
     m_progress.finish();
-    return !m_failure && !misfit && !m_stop;
+    return !m_failure && !round.ended && !m_stop;
 }
 
-std::uint64_t CopySession::playlistBytes() const
+std::optional<CopySession::Source> CopySession::sourceOf(Round& round, std::size_t i, std::uint64_t besides)
 {
-    std::vector<std::string> leftOut;
-    return DialectText(m_entries, m_run.shape.dialect, leftOut).size();
+    const std::string& file = round.drawn.files[i];
+    const std::uint64_t counted = round.drawn.fileBytes[i];
+    if (round.toConvert[i].empty()) {
+        return Source{file, counted - std::min(counted, besides), counted, false};
+    }
+    const ConversionOutcome converted = round.queue->wait(i, [&] {
+        m_progress.converting(m_ledger.landedFiles(), m_ledger.drawnFiles(),
+            m_convertedBytes + round.queue->doneSourceBytes(), m_sourceBytes);
+        return !m_stop;
+    });
+    if (converted.status == ConversionStatus::Stopped) {
+        m_failure = "stopped";
+        return std::nullopt;
+    }
+    if (converted.status == ConversionStatus::ThisComputer) {
+        m_failure = "cannot convert " + file + ": " + converted.message;
+        return std::nullopt;
+    }
+    if (converted.status != ConversionStatus::Done) {
+        leaveOut(counted, "left out " + file + ": " + converted.message);
+        return std::nullopt;
+    }
+    const std::string path = round.queue->pathOf(i);
+    const std::uint64_t length = platform::OrdinaryFileLength(path).value_or(0);
+    const std::uint64_t lands = RoundUpToBlock(length, m_run.plan.space.blockSize) + besides;
+    if (!m_ledger.recount(counted, lands)) {
+        leaveOut(counted,
+            "left out " + file + ": converted, it takes " + std::to_string(lands)
+                + " bytes, more than the budget has left");
+        if (m_run.rule == FillRule::FirstMisfit) {
+            m_ledger.undraw(round.drawn.files.size() - i - 1);
+            round.ended = true;
+        }
+        return std::nullopt;
+    }
+    return Source{path, length, lands, true};
+}
+
+bool CopySession::openSubfolder()
+{
+    const CopyPlan& plan = m_run.plan;
+    if (!plan.perFolder || m_landed.size() % *plan.perFolder != 0) {
+        return true;
+    }
+    const std::string subfolder = plan.subfolderOf(m_landed.size());
+    std::error_code error;
+    const std::filesystem::path made = platform::FsPath(plan.reached(subfolder));
+    if (!std::filesystem::create_directory(made, error) && (error || !std::filesystem::is_directory(made))) {
+        m_failure = "cannot make the folder " + plan.shown(subfolder) + ": "
+            + (error ? error.message() : std::string("a file has its name"));
+        return false;
+    }
+    return true;
+}
+
+void CopySession::leaveOut(std::uint64_t countedBytes, const std::string& why)
+{
+    m_progress.finish();
+    Report("warning: " + why);
+    m_ledger.giveBack(countedBytes);
 }
 
 void CopySession::withdrawLast()
@@ -409,23 +421,15 @@ void CopySession::withdrawLast()
     if (!m_run.countOnly) {
         removeEmptySubfolder(m_landed.size());
     }
-    m_summary.bytes -= m_landedBytes.back() + m_run.plan.placeBytes(m_landed.size());
-    m_landedBytes.pop_back();
-    m_diskBytes -= m_landedDiskBytes.back();
-    m_landedDiskBytes.pop_back();
-    --m_summary.files;
-    --m_drawnFiles;
 }
 
-void CopySession::land(const std::string& source, const std::string& target, const PlaylistEntry& entry,
-    std::uint64_t countedBytes, std::uint64_t diskBytes)
+void CopySession::land(
+    const std::string& source, const std::string& target, const PlaylistEntry& entry, const CopyRoom& room)
 {
     m_landed.push_back(source);
     m_targets.push_back(target);
     m_entries.push_back(entry);
-    m_landedBytes.push_back(countedBytes);
-    m_landedDiskBytes.push_back(diskBytes);
-    m_diskBytes += diskBytes;
+    m_ledger.land(room);
 }
 
 void CopySession::removeEmptySubfolder(std::size_t place) const
@@ -439,17 +443,15 @@ void CopySession::removeEmptySubfolder(std::size_t place) const
 
 bool CopySession::finish()
 {
+    const std::string soFar = std::to_string(m_landed.size()) + " of " + std::to_string(m_ledger.drawnFiles());
     if (m_run.countOnly) {
         if (m_failure) {
-            Report(*m_failure + "; planned " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)
-                + " files");
+            Report(*m_failure + "; planned " + soFar + " files");
         }
         return !m_failure;
     }
-    m_summary.copiedFiles = m_landed.size();
     if (m_failure) {
-        Report(*m_failure + "; copied " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)
-            + " files");
+        Report(*m_failure + "; copied " + soFar + " files");
     }
     bool written = true;
     if (m_playlistFile && (!m_entries.empty() || !m_failure)) {

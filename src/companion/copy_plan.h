@@ -7,6 +7,7 @@
 #include "companion/options.h"
 #include "companion/playlist_dialect.h"
 #include "companion/progress.h"
+#include "companion/room_ledger.h"
 #include "companion/summary.h"
 #include "platform/string_list.h"
 
@@ -96,13 +97,13 @@ struct CopyRun
 // cannot be copied as the fill counted it is left out and the copy goes on; a failure of the folder
 // stops it. Files to convert are converted on several cores meanwhile, and each counts what its
 // conversion really takes: one that turns out larger than the budget has left is left out, and under
-// the first-misfit rule the copy ends there.
+// the first-misfit rule the copy ends there. What each copy takes goes into the run's room ledger.
 class CopySession
 {
 public:
-    // `budgetBytes`: what the fill may take of the folder.
-    CopySession(const CopyRun& run, std::uint64_t budgetBytes, Progress& progress, const std::atomic<bool>& stop,
-        Summary& summary);
+    // `spareBytes`: what the fill may take of the folder.
+    CopySession(const CopyRun& run, const RoomShape& room, std::uint64_t spareBytes, Progress& progress,
+        const std::atomic<bool>& stop, Summary& summary);
     CopySession(const CopySession&) = delete;
     CopySession& operator=(const CopySession&) = delete;
 
@@ -118,15 +119,8 @@ public:
     // Copies files drawn within what is left of the budget. False when the copy must end: the folder
     // failed, the run was stopped, or a first misfit (or, in measured room, a full folder) ended it.
     bool copy(const DrawnFiles& drawn, Room roomRule = Room::Counted);
-    // The bytes of the budget that no copy has taken.
-    std::uint64_t spareBytes() const { return m_spare; }
-    // The room the next round goes by, once measured.
-    void setSpareBytes(std::uint64_t bytes) { m_spare = bytes; }
+    RoomLedger& ledger() { return m_ledger; }
     const StringList& landed() const { return m_landed; }
-    // The bytes the playlist of the copies so far will take, before its last block is rounded up.
-    std::uint64_t playlistBytes() const;
-    // What the copies so far take of the folder: their blocks, their entries and their folders.
-    std::uint64_t diskBytes() const { return m_diskBytes; }
     // Removes the copy that landed last again.
     void withdrawLast();
     // Writes the playlist of what landed. False when something failed on the way (reported, with
@@ -134,24 +128,34 @@ public:
     bool finish();
 
 private:
+    // One round's files and their conversions.
+    struct Round;
+
     const CopyRun& m_run;
     Progress& m_progress;
     const std::atomic<bool>& m_stop;
     Summary& m_summary;
+    RoomLedger m_ledger;
     std::optional<NewFile> m_playlistFile;
     bool m_opened = true;
-    std::uint64_t m_spare;
     StringList m_landed;
     std::vector<std::string> m_targets; // of each copy that landed, inside the folder
-    std::vector<std::uint64_t> m_landedBytes; // what each counted
-    std::vector<std::uint64_t> m_landedDiskBytes; // what each takes of the folder
-    std::uint64_t m_diskBytes = 0;
     std::vector<PlaylistEntry> m_entries;
-    std::size_t m_drawnFiles = 0;
     std::optional<std::string> m_failure;
+    // Of the whole run, for the progress line: the bytes to copy and copied, to convert and converted.
+    std::uint64_t m_plannedBytes = 0;
+    std::uint64_t m_doneBytes = 0;
+    std::uint64_t m_sourceBytes = 0;
+    std::uint64_t m_convertedBytes = 0;
 
-    void land(const std::string& source, const std::string& target, const PlaylistEntry& entry,
-        std::uint64_t countedBytes, std::uint64_t diskBytes);
+    // What a round's file is copied from: the source, or its conversion; nothing when it is left out
+    // or the copy must end (m_failure).
+    struct Source;
+    std::optional<Source> sourceOf(Round& round, std::size_t i, std::uint64_t besides);
+    // Opens the numbered folder the next copy starts, where it starts one. False when it cannot.
+    bool openSubfolder();
+    void leaveOut(std::uint64_t countedBytes, const std::string& why);
+    void land(const std::string& source, const std::string& target, const PlaylistEntry& entry, const CopyRoom& room);
     // The numbered folder a copy at that place opened, when no copy landed in it after all.
     void removeEmptySubfolder(std::size_t place) const;
 };

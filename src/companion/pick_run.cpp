@@ -364,21 +364,38 @@ void planOf(const DrawnFiles& drawn, const std::optional<CopyPlan>& copy, const 
     leftFree(copy, budgetBytes, summary);
 }
 
-// What the playlist of the copies so far and the history will still take of the folder: their
-// blocks, and a block for the folder's growth where an entry may need it.
-std::uint64_t stillToWrite(const CopyPlan& copy, const CopySession& session, std::uint64_t newHistoryBytes)
+// Whether the playlist's name takes more of the folder's entries than its temporary name did: the
+// rename then needs a block more where the folder grows.
+bool playlistRenamedLonger(const CopyPlan& copy)
 {
-    const std::uint64_t block = copy.space.blockSize;
-    std::uint64_t bytes = RoundUpToBlock(session.playlistBytes(), block);
     const std::string temporaryName(platform::kNewFilePrefix.size() + platform::kNewFileRandomChars, 'X');
-    if (!copy.playlistPath.empty()
-        && FolderEntryBytes(platform::BaseName(copy.playlistPath)) > FolderEntryBytes(temporaryName)) {
-        bytes += block; // renamed to a longer name than the one it was made under
+    return !copy.playlistPath.empty()
+        && FolderEntryBytes(platform::BaseName(copy.playlistPath)) > FolderEntryBytes(temporaryName);
+}
+
+// What the ledger of a copy goes by besides the copies: the budget, the blocks, what the playlist
+// and the history take before any copy's lines.
+RoomShape roomShapeOf(const CopyPlan& copy, const PlaylistShape& shape, std::uint64_t budgetBytes,
+    const std::optional<History>& history, std::optional<std::size_t> avoidRecent)
+{
+    RoomShape room{budgetBytes, copy.space.blockSize, copy.playlistPath.empty() ? 0 : HeaderBytes(shape.dialect),
+        playlistRenamedLonger(copy), std::nullopt};
+    if (history) {
+        History next = *history;
+        next.add({}, *avoidRecent); // each copy's line comes on top
+        room.historyBaseBytes = HistoryText(next).size();
     }
-    if (newHistoryBytes > 0) {
-        bytes += RoundUpToBlock(newHistoryBytes, block) + block;
+    return room;
+}
+
+// The folder's free space now, where the room is measured.
+std::optional<std::uint64_t> measuredFree(const CopyPlan& copy, bool measured)
+{
+    if (!measured) {
+        return std::nullopt;
     }
-    return bytes;
+    const std::optional<FolderSpace> now = ProbeFolderSpace(copy.reach);
+    return now && now->freeKnown ? now->freeBytes : 0;
 }
 
 // The copy's own: what its best fill goes by besides the first round's draw.
@@ -386,8 +403,7 @@ struct TopUp
 {
     const CandidatePool& pool;
     const FillCosts& costs;
-    const std::optional<History>& history;
-    std::optional<std::size_t> avoidRecent;
+    const CopyPlan& copy;
     // The budget is the folder's free space, and what is left of it is measured.
     bool measured;
 };
@@ -407,77 +423,57 @@ void followLanded(const StringList& landed, TagCache& tags, FillRequest& request
     }
 }
 
+// The next round of a best fill: from the files not drawn yet, within the room the ledger has
+// spare. Nothing when it draws none; no files when its files were set aside.
+std::optional<DrawnFiles> drawRound(const TopUp& run, std::set<std::string>& drawnSoFar, FillRequest& request,
+    CopySession& session, TagCache& tags, platform::RandomSource& random)
+{
+    CandidatePool left;
+    for (std::size_t k = 0; k < run.pool.count(); ++k) {
+        if (drawnSoFar.count(std::string(run.pool.item(k))) == 0) {
+            left.add(run.pool.item(k));
+        }
+    }
+    request.budgetBytes = static_cast<double>(session.ledger().spareBytes());
+    followLanded(session.landed(), tags, request);
+    const std::size_t placesTaken = session.landed().size();
+    const FillCosts later{run.costs.fileBytes,
+        [&run, placesTaken](std::size_t place) { return run.costs.placeBytes(placesTaken + place); }};
+    DrawnFiles more = DrawFiles(left, request, later, tags, random);
+    if (more.files.empty()) {
+        return std::nullopt;
+    }
+    drawnSoFar.insert(more.files.begin(), more.files.end());
+    if (request.spreadArtists && request.artistBefore && tags.artistKey(more.files.front()) == *request.artistBefore) {
+        return DrawnFiles{}; // only the last copy's artist is left to this round: it would stand beside it
+    }
+    return more;
+}
+
 // A best fill goes on while the copies leave room. The fill counted each file to convert by an
 // estimate on the high side, and what the conversions saved may take more files; and it kept whole
 // blocks aside for the playlist, the folder and the history, of which they need only what their
 // bytes come to once the copies are known. Where the budget is the folder's free space, what is
 // left of it is measured, since the folder grows by whole blocks. Each round draws from the files
-// not drawn yet, so no file is converted twice and the rounds end.
-void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const CopyPlan& copy, CopySession& session,
-    TagCache& tags, platform::RandomSource& random, Summary& summary)
+// not drawn yet, so no file is converted twice and the rounds end. The last round's playlist lines
+// and the folder's growth are known only once its copies are counted: those that leave the
+// playlist or the history no room go again.
+void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, CopySession& session, TagCache& tags,
+    platform::RandomSource& random)
 {
-    const auto toWrite = [&] {
-        std::uint64_t historyBytes = 0;
-        if (run.history) {
-            History next = *run.history;
-            next.add(session.landed(), *run.avoidRecent);
-            historyBytes = HistoryText(next).size();
-        }
-        return stillToWrite(copy, session, historyBytes);
-    };
-    const auto freeNow = [&copy] {
-        const std::optional<FolderSpace> now = ProbeFolderSpace(copy.reach);
-        return now && now->freeKnown ? now->freeBytes : 0;
-    };
-    const auto room = [&]() -> std::uint64_t {
-        const std::uint64_t kept = run.measured ? toWrite() : session.diskBytes() + toWrite();
-        const std::uint64_t left = run.measured ? freeNow() : summary.budgetBytes;
-        return left - std::min(left, kept);
-    };
-    const auto overfull
-        = [&] { return run.measured ? freeNow() < toWrite() : session.diskBytes() + toWrite() > summary.budgetBytes; };
+    const auto freeNow = [&run] { return measuredFree(run.copy, run.measured); };
     const std::size_t firstRound = session.landed().size();
     std::set<std::string> drawnSoFar(drawn.files.begin(), drawn.files.end());
     for (;;) {
-        CandidatePool left;
-        for (std::size_t k = 0; k < run.pool.count(); ++k) {
-            if (drawnSoFar.count(std::string(run.pool.item(k))) == 0) {
-                left.add(run.pool.item(k));
-            }
-        }
-        session.setSpareBytes(room());
-        request.budgetBytes = static_cast<double>(session.spareBytes());
-        followLanded(session.landed(), tags, request);
-        const std::size_t placesTaken = session.landed().size();
-        const FillCosts later{run.costs.fileBytes,
-            [&run, placesTaken](std::size_t place) { return run.costs.placeBytes(placesTaken + place); }};
-        const DrawnFiles more = DrawFiles(left, request, later, tags, random);
-        if (more.files.empty()) {
-            break;
-        }
-        drawnSoFar.insert(more.files.begin(), more.files.end());
-        if (request.spreadArtists && request.artistBefore
-            && tags.artistKey(more.files.front()) == *request.artistBefore) {
-            // Only the artist of the last copy is left to this round: its files would stand beside it.
-            continue;
-        }
-        summary.files += more.files.size();
-        summary.bytes += more.total;
-        if (!session.copy(more, run.measured ? CopySession::Room::Measured : CopySession::Room::Counted)) {
+        session.ledger().setSpareFromRoom(freeNow());
+        const std::optional<DrawnFiles> more = drawRound(run, drawnSoFar, request, session, tags, random);
+        if (!more
+            || (!more->files.empty()
+                && !session.copy(*more, run.measured ? CopySession::Room::Measured : CopySession::Room::Counted))) {
             break;
         }
     }
-    // The last round's playlist lines and the folder's growth are known only once its copies are
-    // counted: those that leave the playlist or the history no room go again.
-    while (session.landed().size() > firstRound && overfull()) {
-        session.withdrawLast();
-    }
-    if (run.measured) {
-        // What the run takes of the folder's free space, as measured, once the playlist and the
-        // history are written too.
-        const std::uint64_t leftFree = freeNow();
-        summary.bytes = copy.space.freeBytes - std::min(copy.space.freeBytes, leftFree - std::min(leftFree, toWrite()));
-    }
+    session.ledger().settle(firstRound, freeNow, [&session] { session.withdrawLast(); });
 }
 
 // Why a draw took no file although the directories hold some: what the smallest of them takes
@@ -617,22 +613,28 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
         const auto threads = static_cast<unsigned>(std::min<std::size_t>(
             options.jobs.value_or(platform::UsableCores()), std::numeric_limits<unsigned>::max()));
         const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, threads, countOnly};
-        CopySession session(run, static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
+        CopySession session(run, roomShapeOf(*copy, shape, summary.budgetBytes, history, options.avoidRecent),
+            static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
         if (!session.opened()) {
             return ExitStatus::Failed;
         }
         const bool goOn = session.copy(drawn);
         // Whole albums are kept to one round, which counts them whole.
-        if (goOn && options.fillRule == FillRule::Best && !options.albums) {
-            const bool measured = !countOnly && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
-            topUp(TopUp{*pool, budget.costs, history, options.avoidRecent, measured}, drawn, request, *copy, session,
-                tags, random, summary);
+        const bool toppedUp = goOn && options.fillRule == FillRule::Best && !options.albums;
+        const bool measured
+            = toppedUp && !countOnly && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
+        if (toppedUp) {
+            topUp(TopUp{*pool, budget.costs, *copy, measured}, drawn, request, session, tags, random);
         }
         done = session.finish();
         landed = session.landed();
         playlistLanded = copy->playlistPath.empty() || summary.playlist.has_value();
+        const RoomFigures figures = session.ledger().figures(measuredFree(*copy, measured), copy->space.freeBytes);
+        summary.files = figures.files;
+        summary.bytes = figures.bytes;
+        summary.drawnFiles = figures.drawnFiles;
+        summary.copiedFiles = countOnly ? 0 : figures.files;
         if (countOnly) {
-            summary.files = landed.size(); // as many as the plan shows
             leftFree(copy, summary.budgetBytes, summary);
         }
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {

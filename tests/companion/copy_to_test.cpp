@@ -943,6 +943,28 @@ TEST_F(CopyTo, AKilledCopyLeavesNoPlaylistOfMissingFilesAndTheNextRunCleansUp)
     EXPECT_EQ(std::filesystem::file_size(dir + "/" + leftCopy), 32U << 20);
 }
 
+// The summary of an interrupted copy gives what landed, not what was drawn.
+TEST_F(CopyTo, TheSummaryOfAnInterruptedCopyCountsWhatLanded)
+{
+    mountStick("size=256m");
+    for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
+        m_tree.file(std::string("stick/big/") + name, 32 << 20);
+    }
+    const std::string dir = m_tree.dir("stick/music");
+    std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_stick + "/big", dir, {"--json"});
+    ASSERT_TRUE(run);
+    ::kill(run->pid(), SIGINT);
+    ::kill(run->pid(), SIGCONT);
+    const Outcome outcome = run->finish();
+    EXPECT_EQ(outcome.status, 130) << outcome.err;
+    // One copy of 32 MiB, its line "001 - x.mp3\r\n" of 13 bytes and its folder entry of three
+    // 32-byte parts.
+    EXPECT_NE(
+        outcome.out.find("{\"files\":1,\"bytes\":" + std::to_string((32 << 20) + 13 + 96) + ","), std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("\"copied\":1,\"drawn\":3"), std::string::npos) << outcome.out;
+}
+
 // A folder may hold anything under the lock's name. A FIFO there is never waited on (its open would
 // wait for a writer, and no interrupt stops a run in it), nor taken for the lock; an ordinary file
 // left by a run that was killed still is.

@@ -146,6 +146,20 @@ TEST_F(Transcode, ARunThatLandsNothingIsNotRecordedInTheHistory)
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.err.find("warning: left out " + m_tree.path("lib/text.flac")), std::string::npos) << outcome.err;
     EXPECT_EQ(NamesIn(stick), std::vector<std::string>{"vantoli.m3u"});
+
+    // Its summary counts no file: the one drawn was left out. Planned, it would be copied, not
+    // "copied 0".
+    const Outcome json = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", m_tree.path("again"),
+            "--json"});
+    EXPECT_EQ(json.out.find("{\"files\":0,\"bytes\":0,"), 0U) << json.out;
+    EXPECT_NE(json.out.find("\"copied\":0,\"drawn\":1"), std::string::npos) << json.out;
+    const Outcome dry = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", m_tree.path("planned"),
+            "--dry-run", "--estimate"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.err.find(", to copy into " + m_tree.path("planned")), std::string::npos) << dry.err;
+    EXPECT_EQ(dry.err.find("copied"), std::string::npos) << dry.err;
 }
 
 // Every entry below a folder, hidden ones too, with each file's length.
