@@ -37,7 +37,7 @@ bool isNamed(int fd, int folder)
 // The path that reaches the folder through its descriptor, where /proc shows it; else its own.
 std::string heldPath(int folder, const std::string& path)
 {
-    const std::string held = "/proc/self/fd/" + std::to_string(folder);
+    std::string held = "/proc/self/fd/" + std::to_string(folder);
     struct stat opened
     {
     };
