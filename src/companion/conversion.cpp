@@ -4,12 +4,11 @@
 #include "platform/path_rules.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
+#include <system_error>
 
 namespace vantoli::companion
 {
@@ -91,8 +90,10 @@ bool IsThisComputersFailure(const std::string& message)
             return true;
         }
     }
-    for (const int error : {EMFILE, ENFILE, ENOMEM, ENOSPC, EDQUOT}) {
-        if (message.find(std::strerror(error)) != std::string::npos) {
+    // A full or over-quota $TMPDIR shows in the steps above; these can come at any step.
+    for (const std::errc error : {std::errc::too_many_files_open, std::errc::too_many_files_open_in_system,
+             std::errc::not_enough_memory, std::errc::no_space_on_device}) {
+        if (message.find(std::make_error_code(error).message()) != std::string::npos) {
             return true;
         }
     }
