@@ -166,8 +166,7 @@ std::string CopyPlan::shown(std::string_view inside) const
     return platform::JoinPath(folder, inside);
 }
 
-std::optional<CopyPlan> OpenCopyFolder(
-    const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock)
+std::variant<CopyPlan, Failure> OpenCopyFolder(const PickOptions& options, const std::string& listName)
 {
     const std::string& folder = *options.copyTo;
     CopyPlan plan;
@@ -176,8 +175,7 @@ std::optional<CopyPlan> OpenCopyFolder(
     plan.perFolder = options.perFolder;
     plan.asciiNames = options.asciiNames;
     const auto cannotUse = [&folder](const std::string& reason) {
-        Report("cannot use the folder " + folder + " to copy into: " + reason);
-        return std::nullopt;
+        return Failure{"cannot use the folder " + folder + " to copy into", folder, reason};
     };
     std::error_code error;
     const std::filesystem::path path = platform::FsPath(folder);
@@ -199,15 +197,14 @@ std::optional<CopyPlan> OpenCopyFolder(
         if (!options.dryRun && !std::filesystem::create_directories(path, error) && error) {
             return cannotUse(error.message());
         }
-        lock.emplace(folder);
-        if (lock->state() == FolderLock::State::HeldByAnother) {
-            Report("another vantoli-pick run is copying into " + folder + "; nothing copied");
-            return std::nullopt;
+        plan.lock = std::make_unique<FolderLock>(folder);
+        if (plan.lock->state() == FolderLock::State::HeldByAnother) {
+            return Failure{"another vantoli-pick run is copying into " + folder + "; nothing copied", folder, {}};
         }
-        if (lock->state() != FolderLock::State::Owned) {
-            return cannotUse(lock->reason());
+        if (plan.lock->state() != FolderLock::State::Owned) {
+            return cannotUse(plan.lock->reason());
         }
-        plan.reach = lock->reach();
+        plan.reach = plan.lock->reach();
         if (const std::optional<std::string> why = WhyNotWritable(plan.reach)) {
             return cannotUse(*why);
         }
@@ -224,8 +221,7 @@ std::optional<CopyPlan> OpenCopyFolder(
         const std::string name = FatSafeName("", listName + options.dialect.extension(), space->nameBytes);
         plan.playlistPath = plan.shown(name);
         if (platform::AnyEntryAt(plan.reached(name))) {
-            Report("will not overwrite " + plan.playlistPath + "; nothing copied");
-            return std::nullopt;
+            return Failure{"will not overwrite " + plan.playlistPath + "; nothing copied", plan.playlistPath, {}};
         }
     }
     return plan;

@@ -2,6 +2,7 @@
 
 #include "companion/conversion.h"
 #include "companion/copy_file.h"
+#include "companion/failure.h"
 #include "companion/fill_plan.h"
 #include "companion/folder_lock.h"
 #include "companion/options.h"
@@ -14,8 +15,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace vantoli::companion
 {
@@ -33,6 +36,7 @@ struct CopyPlan
     std::size_t firstSubfolder = 1;
     int subfolderWidth = 2;
     bool asciiNames = false;
+    std::unique_ptr<FolderLock> lock; // none for a dry run onto a folder not made yet
 
     // A path inside the folder as writes reach it, and as messages name it.
     std::string reached(std::string_view inside) const;
@@ -70,12 +74,11 @@ std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const CopyPlan& plan, co
 // made nothing yet.
 std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder);
 
-// Makes the copy's folder ready and takes it for this run, or says why not (reported). The lock is
-// held to the end of the run, so that no other run copies into the folder meanwhile. A dry run
+// Makes the copy's folder ready and takes it for this run, or says why not. The plan holds the lock
+// to the end of the run, so that no other run copies into the folder meanwhile. A dry run
 // takes the lock too, and fails where the copy would, but makes and removes nothing: a folder that
 // is not there yet is checked where the copy would make it.
-std::optional<CopyPlan> OpenCopyFolder(
-    const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock);
+std::variant<CopyPlan, Failure> OpenCopyFolder(const PickOptions& options, const std::string& listName);
 
 // What a copy run goes by besides the drawn files.
 struct CopyRun

@@ -1,9 +1,9 @@
 #include "companion/options.h"
 
-#include "generation/budget.h"
-#include "generation/list_name.h"
 #include "companion/conversion.h"
 #include "companion/name_text.h"
+#include "generation/budget.h"
+#include "generation/list_name.h"
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
 

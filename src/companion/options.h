@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generation/playlist_fill.h"
 #include "companion/playlist_dialect.h"
+#include "generation/playlist_fill.h"
 #include "platform/string_list.h"
 
 #include <cstdint>

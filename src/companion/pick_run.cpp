@@ -8,6 +8,7 @@
 #include "companion/history.h"
 #include "companion/name_text.h"
 #include "companion/progress.h"
+#include "companion/run_plan.h"
 #include "companion/safe_name.h"
 #include "companion/summary.h"
 #include "generation/budget.h"
@@ -42,45 +43,6 @@ namespace
 
 constexpr double kDefaultBudgetMegabytes = 32; // the window's preset
 
-// The directory set: the set file's lists, then the command line's directories.
-bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, StringList& excludeDirs)
-{
-    if (options.setFile) {
-        switch (LoadSetFile(*options.setFile, searchDirs, excludeDirs)) {
-        case SetLoad::Missing:
-            Report("no set file " + *options.setFile);
-            return false;
-        case SetLoad::Failed:
-            Report("cannot read the set file " + *options.setFile + ": it cannot be opened or is damaged");
-            return false;
-        case SetLoad::Loaded:
-            break;
-        }
-    }
-    searchDirs.insert(searchDirs.end(), options.searchDirs.begin(), options.searchDirs.end());
-    excludeDirs.insert(excludeDirs.end(), options.excludeDirs.begin(), options.excludeDirs.end());
-    if (searchDirs.empty()) {
-        Report("the set file " + *options.setFile + " lists no directory to search");
-        return false;
-    }
-    std::size_t present = 0;
-    for (const std::string& dir : searchDirs) {
-        std::error_code error;
-        if (std::filesystem::is_directory(platform::FsPath(dir), error)) {
-            ++present;
-        } else {
-            Report("warning: no directory " + dir + " to search");
-        }
-    }
-    // A library that is not mounted must not pass for an empty one: an unattended run would empty
-    // the stick and call it done.
-    if (present == 0) {
-        Report("nothing could be searched: none of the directories to search exists; no playlist written");
-        return false;
-    }
-    return true;
-}
-
 // The walk's progress on a terminal; an interrupt stops it at its next subdirectory.
 class WalkProgress : public WalkObserver
 {
@@ -100,14 +62,6 @@ private:
     const std::atomic<bool>& m_stop;
     std::size_t m_directories = 0;
 };
-
-// Whether `path` is a symbolic link: the history, like the lock and the playlist, is never written
-// through one, which could lead outside the target.
-bool isLink(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(platform::FsPath(path), error));
-}
 
 bool writeStandardOutput(const std::string& text)
 {
@@ -212,23 +166,6 @@ std::optional<CandidatePool> collectPool(const StringList& searchDirs, const Str
         }
     }
     return drawn;
-}
-
-// Where the playlist goes without a copy: a file, standard output or the Desktop.
-std::string outputPath(const PickOptions& options, const std::string& listName)
-{
-    if (options.outputFile == "-") {
-        return "-";
-    }
-    if (options.outputFile) {
-        std::error_code error; // the parser made sure the path can be made absolute
-        return std::filesystem::absolute(platform::FsPath(*options.outputFile), error).lexically_normal().string();
-    }
-    std::string path = PlaylistPath(DesktopFolder(), listName);
-    if (options.dialect.kind == PlaylistDialect::Kind::M3u8) {
-        path += "8";
-    }
-    return path;
 }
 
 PlaylistShape shapeOf(const PickOptions& options, const std::optional<CopyPlan>& copy, const std::string& output)
@@ -478,7 +415,7 @@ void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, CopyS
 
 // Why a draw took no file although the directories hold some: what the smallest of them takes
 // against the room there was. Nothing when it took some, or there were none to take.
-std::optional<std::string> nothingFits(
+std::optional<Failure> nothingFits(
     const CandidatePool& pool, const DrawnFiles& drawn, const Budget& budget, bool roomIsFreeSpace)
 {
     if (!drawn.files.empty() || pool.count() == 0) {
@@ -492,13 +429,15 @@ std::optional<std::string> nothingFits(
         }
     }
     if (!smallest) {
-        return "none of the " + std::to_string(pool.count()) + " files found can be read; no playlist written";
+        return Failure{
+            "none of the " + std::to_string(pool.count()) + " files found can be read; no playlist written", {}, {}};
     }
     // What the playlist and the history keep aside is part of what a file needs.
     *smallest += static_cast<std::uint64_t>(budget.budgetBytes - budget.fillBytes);
     const std::string room = std::to_string(static_cast<std::uint64_t>(budget.budgetBytes));
-    return "nothing fits: " + (roomIsFreeSpace ? room + " bytes free" : "a budget of " + room + " bytes")
-        + ", the smallest file takes " + std::to_string(*smallest) + "; no playlist written";
+    return Failure{"nothing fits: " + (roomIsFreeSpace ? room + " bytes free" : "a budget of " + room + " bytes")
+            + ", the smallest file takes " + std::to_string(*smallest) + "; no playlist written",
+        {}, {}};
 }
 
 void showSummary(const PickOptions& options, const Summary& summary)
@@ -515,62 +454,113 @@ void showSummary(const PickOptions& options, const Summary& summary)
     }
 }
 
+// The copies' numbers and folders are as wide as the most files the pool could give them.
+void fitNumbering(std::optional<CopyPlan>& copy, std::size_t poolFiles)
+{
+    if (!copy) {
+        return;
+    }
+    copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + poolFiles);
+    if (copy->perFolder) {
+        const std::size_t lastSubfolder = copy->firstSubfolder + poolFiles / *copy->perFolder;
+        copy->subfolderWidth = std::max(2, static_cast<int>(std::to_string(lastSubfolder).size()));
+    }
+}
+
+// What the fill drew, and what a copy's later rounds draw with.
+struct Drawing
+{
+    const CandidatePool& pool;
+    const Budget& budget;
+    const FillRequest& request;
+    const DrawnFiles& drawn;
+    TagCache& tags;
+    Conversions& conversions;
+    platform::RandomSource& random;
+};
+
+// What a run landed: the files, whether all went well, and whether the playlist was written.
+struct Landed
+{
+    StringList files;
+    bool done = true;
+    bool playlistLanded = true; // with no playlist to write, the copies are what lands
+};
+
+// Copies what the fill drew, and with a best fill the later rounds; the summary gets what landed.
+// Nothing when the playlist's file could not be made (reported), before any copy.
+std::optional<Landed> copyDrawn(const PickOptions& options, const CopyPlan& copy, const PlaylistShape& shape,
+    const std::optional<History>& history, Drawing& drawing, Progress& progress, const std::atomic<bool>& stop,
+    Summary& summary)
+{
+    // A dry run of a copy goes the copy's way, counting what would land instead of copying it.
+    const bool countOnly = options.dryRun;
+    const auto threads = static_cast<unsigned>(
+        std::min<std::size_t>(options.jobs.value_or(platform::UsableCores()), std::numeric_limits<unsigned>::max()));
+    const CopyRun run{
+        copy, shape, history.has_value(), drawing.tags, drawing.conversions, options.fillRule, threads, countOnly};
+    CopySession session(run, roomShapeOf(copy, shape, summary.budgetBytes, history, options.avoidRecent),
+        static_cast<std::uint64_t>(drawing.budget.fillBytes), progress, stop, summary);
+    if (!session.opened()) {
+        return std::nullopt;
+    }
+    const bool goOn = session.copy(drawing.drawn);
+    // Whole albums are kept to one round, which counts them whole.
+    const bool toppedUp = goOn && options.fillRule == FillRule::Best && !options.albums;
+    const bool measured = toppedUp && !countOnly && copy.space.freeKnown && summary.budgetBytes == copy.space.freeBytes;
+    if (toppedUp) {
+        topUp(TopUp{drawing.pool, drawing.budget.costs, copy, measured}, drawing.drawn, drawing.request, session,
+            drawing.tags, drawing.random);
+    }
+    Landed landed{{}, session.finish(), false};
+    landed.files = session.landed();
+    landed.playlistLanded = copy.playlistPath.empty() || summary.playlist.has_value();
+    const RoomFigures figures = session.ledger().figures(measuredFree(copy, measured), copy.space.freeBytes);
+    summary.files = figures.files;
+    summary.bytes = figures.bytes;
+    summary.drawnFiles = figures.drawnFiles;
+    summary.copiedFiles = countOnly ? 0 : figures.files;
+    return landed;
+}
+
+// Adds the run to the history and writes it, where there is one and the run landed files under a
+// playlist that was written. False when it could not be written (reported).
+bool recordRun(const PickOptions& options, RunPlan& plan, const Landed& landed)
+{
+    // A run that landed nothing would take one of --avoid-recent's runs for nothing.
+    if (!plan.history || options.dryRun || !landed.playlistLanded || landed.files.empty()) {
+        return true;
+    }
+    plan.history->add(landed.files, *options.avoidRecent);
+    const std::string text = HistoryText(*plan.history);
+    // Never made anew where the target was: its folder is the one the run holds.
+    const bool folderThere
+        = plan.copy || platform::EnsureDirectory(platform::FsPath(plan.historyPath).parent_path().string());
+    if (!folderThere || IsLink(plan.historyReach) || !platform::WriteFileWhole(plan.historyReach, text)) {
+        Report("cannot write the history " + plan.historyPath);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
 {
-    StringList searchDirs;
-    StringList excludeDirs;
-    if (!gatherDirectorySet(options, searchDirs, excludeDirs)) {
-        return ExitStatus::Failed;
+    std::variant<RunPlan, Failure> resolved = ResolveRun(options);
+    if (const Failure* failure = std::get_if<Failure>(&resolved)) {
+        Report(failure->text());
+        return failure->status;
     }
-    // A folder copied into inside a searched one would feed its copies to the next run's draw.
-    if (options.copyTo) {
-        excludeDirs.push_back(*options.copyTo);
-    }
-    const std::string listName = options.listName.value_or(kDefaultListName);
-    // Asked before anything is made there: a budget of nothing would copy nothing and say it did well.
-    if (options.copyTo && !options.budgetMegabytes) {
-        const std::optional<FolderSpace> space = ProbeNearestSpace(*options.copyTo);
-        if (space && !space->freeKnown) {
-            Report("the file system of " + *options.copyTo + " does not say how much space is free: give --size");
-            return ExitStatus::Usage;
-        }
-    }
-    std::optional<FolderLock> lock;
-    std::optional<CopyPlan> copy;
-    if (options.copyTo && !(copy = OpenCopyFolder(options, listName, lock))) {
-        return ExitStatus::Failed;
-    }
-    const std::string output = outputPath(options, listName);
-    const std::string historyPath = HistoryPath(options.copyTo, output);
-    // On the target, the history is reached through the folder the run holds.
-    const std::string historyReach = copy ? copy->reached(platform::BaseName(historyPath)) : historyPath;
-    std::optional<History> history;
-    if (options.avoidRecent) {
-        if (isLink(historyReach)) {
-            Report("will not write the history through the link " + historyPath + "; nothing copied");
-            return ExitStatus::Failed;
-        }
-        if (!(history = ReadHistory(historyReach))) {
-            Report("cannot read the history " + historyPath + ": it cannot be opened or is damaged");
-            return ExitStatus::Failed;
-        }
-    }
-
+    auto& plan = std::get<RunPlan>(resolved);
     Progress progress(!options.quiet && !options.dryRun);
-    std::optional<CandidatePool> pool = collectPool(searchDirs, excludeDirs, copy, options.formats, progress, stop);
+    std::optional<CandidatePool> pool
+        = collectPool(plan.searchDirs, plan.excludeDirs, plan.copy, options.formats, progress, stop);
     if (!pool) {
         return ExitStatus::Stopped;
     }
-    if (copy) {
-        copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + pool->count());
-        if (copy->perFolder) {
-            const std::size_t lastSubfolder = copy->firstSubfolder + pool->count() / *copy->perFolder;
-            copy->subfolderWidth = std::max(2, static_cast<int>(std::to_string(lastSubfolder).size()));
-        }
-    }
-    const PlaylistShape shape = shapeOf(options, copy, output);
+    fitNumbering(plan.copy, pool->count());
+    const PlaylistShape shape = shapeOf(options, plan.copy, plan.output);
 
     Summary summary;
     summary.seed = options.seed.value_or(platform::FreshSeed());
@@ -579,13 +569,14 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     summary.dryRun = options.dryRun;
     TagCache tags;
     Conversions conversions(options.transcode);
-    const std::uint64_t historyBytes = history ? HistoryText(*history).size() : 0;
+    const std::uint64_t historyBytes = plan.history ? HistoryText(*plan.history).size() : 0;
     // Sizes the rest of the pool at once on every core once the fill has drawn a share of it.
     ReadAheadSizer readableLength(*pool, platform::ReadableFileLength);
-    const Budget budget = budgetFor(options, copy, shape, tags, conversions, historyBytes, readableLength);
+    const Budget budget = budgetFor(options, plan.copy, shape, tags, conversions, historyBytes, readableLength);
     summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
-    FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums, options.spreadArtists,
-        history ? history->recent(*options.avoidRecent) : std::set<std::string>{}, {}, std::nullopt};
+    const FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums,
+        options.spreadArtists, plan.history ? plan.history->recent(*options.avoidRecent) : std::set<std::string>{}, {},
+        std::nullopt};
     platform::SeededRandom random(summary.seed);
     const DrawnFiles drawn = DrawFiles(*pool, request, budget.costs, tags, random);
     summary.bytes = drawn.total;
@@ -593,71 +584,41 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     if (stop) {
         return ExitStatus::Stopped; // interrupted while the fill sized the files: nothing is written
     }
-    const bool roomIsFreeSpace = copy && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
-    if (const std::optional<std::string> why = nothingFits(*pool, drawn, budget, roomIsFreeSpace)) {
-        Report(*why);
-        return ExitStatus::Failed;
+    const bool roomIsFreeSpace
+        = plan.copy && plan.copy->space.freeKnown && summary.budgetBytes == plan.copy->space.freeBytes;
+    if (const std::optional<Failure> failure = nothingFits(*pool, drawn, budget, roomIsFreeSpace)) {
+        Report(failure->text());
+        return failure->status;
     }
 
-    // A dry run of a copy goes the copy's way, counting what would land instead of copying it.
-    const bool countOnly = options.dryRun && copy && !options.estimate;
-    if (options.dryRun && !countOnly) {
-        planOf(drawn, copy, shape, conversions, summary.budgetBytes, summary);
+    // A dry run by the fill's estimates, or of no copy, shows what the fill drew.
+    if (options.dryRun && (!plan.copy || options.estimate)) {
+        planOf(drawn, plan.copy, shape, conversions, summary.budgetBytes, summary);
         showSummary(options, summary);
         return ExitStatus::Done;
     }
-    StringList landed = drawn.files;
-    bool done = true;
-    bool playlistLanded = true; // with no playlist to write, the copies are what lands
-    if (copy) {
-        const auto threads = static_cast<unsigned>(std::min<std::size_t>(
-            options.jobs.value_or(platform::UsableCores()), std::numeric_limits<unsigned>::max()));
-        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, threads, countOnly};
-        CopySession session(run, roomShapeOf(*copy, shape, summary.budgetBytes, history, options.avoidRecent),
-            static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
-        if (!session.opened()) {
+    Landed landed{drawn.files};
+    if (plan.copy) {
+        Drawing drawing{*pool, budget, request, drawn, tags, conversions, random};
+        const std::optional<Landed> copied
+            = copyDrawn(options, *plan.copy, shape, plan.history, drawing, progress, stop, summary);
+        if (!copied) {
             return ExitStatus::Failed;
         }
-        const bool goOn = session.copy(drawn);
-        // Whole albums are kept to one round, which counts them whole.
-        const bool toppedUp = goOn && options.fillRule == FillRule::Best && !options.albums;
-        const bool measured
-            = toppedUp && !countOnly && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
-        if (toppedUp) {
-            topUp(TopUp{*pool, budget.costs, *copy, measured}, drawn, request, session, tags, random);
-        }
-        done = session.finish();
-        landed = session.landed();
-        playlistLanded = copy->playlistPath.empty() || summary.playlist.has_value();
-        const RoomFigures figures = session.ledger().figures(measuredFree(*copy, measured), copy->space.freeBytes);
-        summary.files = figures.files;
-        summary.bytes = figures.bytes;
-        summary.drawnFiles = figures.drawnFiles;
-        summary.copiedFiles = countOnly ? 0 : figures.files;
-        if (countOnly) {
-            leftFree(copy, summary.budgetBytes, summary);
+        landed = *copied;
+        if (options.dryRun) {
+            leftFree(plan.copy, summary.budgetBytes, summary);
         }
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
-        done = writePlaylist(options, listName, output, shape, drawn.files, tags, summary);
-        playlistLanded = done;
+        landed.done = writePlaylist(options, plan.listName, plan.output, shape, drawn.files, tags, summary);
+        landed.playlistLanded = landed.done;
     }
-    // A run that landed nothing would take one of --avoid-recent's runs for nothing.
-    if (history && !options.dryRun && playlistLanded && !landed.empty()) {
-        history->add(landed, *options.avoidRecent);
-        const std::string text = HistoryText(*history);
-        // Never made anew where the target was: its folder is the one the run holds.
-        const bool folderThere
-            = copy || platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string());
-        if (!folderThere || isLink(historyReach) || !platform::WriteFileWhole(historyReach, text)) {
-            Report("cannot write the history " + historyPath);
-            done = false;
-        }
-    }
+    landed.done = recordRun(options, plan, landed) && landed.done;
     showSummary(options, summary);
-    if (copy && stop) {
+    if (plan.copy && stop) {
         return ExitStatus::Stopped;
     }
-    return done ? ExitStatus::Done : ExitStatus::Failed;
+    return landed.done ? ExitStatus::Done : ExitStatus::Failed;
 }
 
 } // namespace vantoli::companion
