@@ -236,6 +236,13 @@ struct CopySession::Round
     bool ended = false; // by a first misfit, or a folder found full in measured room
 };
 
+struct CopySession::Landing
+{
+    std::string target; // inside the folder
+    PlaylistEntry entry;
+    CopyRoom room;
+};
+
 struct CopySession::Source
 {
     std::string path;
@@ -265,6 +272,26 @@ CopySession::CopySession(const CopyRun& run, const RoomShape& room, std::uint64_
 bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
 {
     Round round{drawn, roomRule, {}, std::nullopt};
+    if (!startRound(round)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < drawn.files.size() && !m_failure && !round.ended && !m_stop; ++i) {
+        placeFile(round, i);
+        if (round.queue) {
+            round.queue->release(i);
+        }
+    }
+    if (round.queue) {
+        m_convertedBytes += round.queue->doneSourceBytes();
+    }
+    round.queue.reset(); // the conversions under way stop, and their folder goes
+    m_progress.finish();
+    return !m_failure && !round.ended && !m_stop;
+}
+
+bool CopySession::startRound(Round& round)
+{
+    const DrawnFiles& drawn = round.drawn;
     m_ledger.draw(drawn.files.size(), drawn.total);
     for (std::size_t i = 0; i < drawn.files.size(); ++i) {
         const bool converted = m_run.conversions.needs(drawn.files[i]);
@@ -280,64 +307,58 @@ bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
             return false;
         }
     }
+    return true;
+}
+
+void CopySession::placeFile(Round& round, std::size_t i)
+{
     const CopyPlan& plan = m_run.plan;
-    const bool withTags = m_run.shape.dialect.kind == PlaylistDialect::Kind::M3u8;
-    for (std::size_t i = 0; i < drawn.files.size() && !m_failure && !round.ended && !m_stop; ++i) {
-        const std::string& file = drawn.files[i];
-        const std::size_t place = m_landed.size();
-        const std::string target = plan.targetOf(place, m_run.conversions.nameSource(file));
-        const PlaylistEntry entry = EntryOf(
-            m_run.shape.relative ? target : platform::JoinPath(plan.folder, target), file, m_run.tags, withTags);
-        const std::uint64_t besides = BesidesBlocks(entry, plan, m_run.shape, target, file, m_run.withHistory);
-        const std::optional<Source> from = sourceOf(round, i, besides);
-        if (!from) {
-            if (round.queue) {
-                round.queue->release(i);
-            }
-            continue;
-        }
-        // What it takes of the folder: its blocks, its entry and the folder it opens.
-        const CopyRoom room{from->counted + plan.placeBytes(place),
-            from->counted - besides + plan.entryBytes(target) + plan.placeBytes(place),
-            EntryBytes(entry, m_run.shape.dialect), m_run.withHistory ? historyLineBytes(file) : 0};
-        if (m_run.countOnly) {
-            m_summary.plan.push_back(PlanEntry{file, target, room.counted, from->converted, false});
-            land(file, target, entry, room);
-        } else if (!openSubfolder()) {
-            break;
-        } else {
-            std::uint64_t fileBytes = 0;
-            const CopyOutcome outcome = CopyFileWhole(
-                from->path, plan.reached(target), plan.shown(target), from->maxBytes, [&](std::uint64_t copiedBytes) {
-                    fileBytes = copiedBytes;
-                    m_progress.copying(
-                        m_ledger.landedFiles(), m_ledger.drawnFiles(), m_doneBytes + copiedBytes, m_plannedBytes);
-                    return !m_stop;
-                });
-            m_doneBytes += fileBytes;
-            if (outcome.status == CopyStatus::Copied) {
-                land(file, target, entry, room);
-            } else if (outcome.status == CopyStatus::LeftOut) {
-                leaveOut(drawn.fileBytes[i], outcome.message);
-            } else if (outcome.status == CopyStatus::Failed && outcome.full && roomRule == Room::Measured) {
-                // Not drawn after all: the folder had no room left for it, nor for the rest.
-                removeEmptySubfolder(m_landed.size());
-                m_ledger.undraw(drawn.files.size() - i);
-                round.ended = true;
-            } else {
-                m_failure = outcome.message;
-            }
-        }
-        if (round.queue) {
-            round.queue->release(i);
-        }
+    const std::string& file = round.drawn.files[i];
+    const std::size_t place = m_landed.size();
+    const std::string target = plan.targetOf(place, m_run.conversions.nameSource(file));
+    const PlaylistEntry entry = EntryOf(m_run.shape.relative ? target : platform::JoinPath(plan.folder, target), file,
+        m_run.tags, m_run.shape.dialect.kind == PlaylistDialect::Kind::M3u8);
+    const std::uint64_t besides = BesidesBlocks(entry, plan, m_run.shape, target, file, m_run.withHistory);
+    const std::optional<Source> from = sourceOf(round, i, besides);
+    if (!from) {
+        return;
     }
-    if (round.queue) {
-        m_convertedBytes += round.queue->doneSourceBytes();
+    // What it takes of the folder: its blocks, its entry and the folder it opens.
+    const CopyRoom room{from->counted + plan.placeBytes(place),
+        from->counted - besides + plan.entryBytes(target) + plan.placeBytes(place),
+        EntryBytes(entry, m_run.shape.dialect), m_run.withHistory ? historyLineBytes(file) : 0};
+    if (m_run.countOnly) {
+        m_summary.plan.push_back(PlanEntry{file, target, room.counted, from->converted, false});
+        land(file, target, entry, room);
+    } else if (openSubfolder()) {
+        writeCopy(round, i, *from, Landing{target, entry, room});
     }
-    round.queue.reset(); // the conversions under way stop, and their folder goes
-    m_progress.finish();
-    return !m_failure && !round.ended && !m_stop;
+}
+
+void CopySession::writeCopy(Round& round, std::size_t i, const Source& from, const Landing& landing)
+{
+    const CopyPlan& plan = m_run.plan;
+    std::uint64_t fileBytes = 0;
+    const CopyOutcome outcome = CopyFileWhole(from.path, plan.reached(landing.target), plan.shown(landing.target),
+        from.maxBytes, [&](std::uint64_t copiedBytes) {
+            fileBytes = copiedBytes;
+            m_progress.copying(
+                m_ledger.landedFiles(), m_ledger.drawnFiles(), m_doneBytes + copiedBytes, m_plannedBytes);
+            return !m_stop;
+        });
+    m_doneBytes += fileBytes;
+    if (outcome.status == CopyStatus::Copied) {
+        land(round.drawn.files[i], landing.target, landing.entry, landing.room);
+    } else if (outcome.status == CopyStatus::LeftOut) {
+        leaveOut(round.drawn.fileBytes[i], outcome.message);
+    } else if (outcome.status == CopyStatus::Failed && outcome.full && round.rule == Room::Measured) {
+        // Not drawn after all: the folder had no room left for it, nor for the rest.
+        removeEmptySubfolder(m_landed.size());
+        m_ledger.undraw(round.drawn.files.size() - i);
+        round.ended = true;
+    } else {
+        m_failure = outcome.message;
+    }
 }
 
 std::optional<CopySession::Source> CopySession::sourceOf(Round& round, std::size_t i, std::uint64_t besides)

@@ -155,6 +155,13 @@ private:
     // or the copy must end (m_failure).
     struct Source;
     std::optional<Source> sourceOf(Round& round, std::size_t i, std::uint64_t besides);
+    // Where a copy lands and what it takes there.
+    struct Landing;
+    // The round's conversions started and its bytes counted; false when they cannot start.
+    bool startRound(Round& round);
+    // Copies the round's i-th file, or plans it in a dry run, or leaves it out.
+    void placeFile(Round& round, std::size_t i);
+    void writeCopy(Round& round, std::size_t i, const Source& from, const Landing& landing);
     // Opens the numbered folder the next copy starts, where it starts one. False when it cannot.
     bool openSubfolder();
     void leaveOut(std::uint64_t countedBytes, const std::string& why);
