@@ -59,8 +59,14 @@ namespace
 constexpr std::string_view kFolderPrefix = "vantoli-pick-";
 constexpr std::size_t kFolderHexDigits = 8;
 
+constexpr std::string_view kMakingSuffix = ".new";
+
+// A conversion folder's name, or that of one still being made.
 bool isConversionFolder(std::string_view name)
 {
+    if (name.ends_with(kMakingSuffix)) {
+        name.remove_suffix(kMakingSuffix.size());
+    }
     return name.starts_with(kFolderPrefix) && name.size() == kFolderPrefix.size() + kFolderHexDigits
         && name.find_first_not_of("0123456789abcdef", kFolderPrefix.size()) == std::string_view::npos;
 }
@@ -114,31 +120,36 @@ ConversionQueue::ConversionQueue(std::vector<std::string> sources, std::string t
         removeLeftFolders(temporary);
     }
     std::random_device entropy;
+    std::string why = "no fresh name is free";
     for (int attempt = 0; attempt < 100 && !error && m_folder.empty(); ++attempt) {
         char name[32];
         std::snprintf(name, sizeof name, "%.*s%08x", static_cast<int>(kFolderPrefix.size()), kFolderPrefix.data(),
             static_cast<unsigned>(entropy()));
         const std::filesystem::path folder = temporary / name;
         std::filesystem::path making = folder;
-        making += ".new";
+        making += kMakingSuffix;
         if (std::filesystem::exists(folder, error) || error || !std::filesystem::create_directory(making, error)) {
             continue;
         }
         std::filesystem::permissions(making, std::filesystem::perms::owner_all, error);
         m_lock.emplace(making.string());
-        if (m_lock->state() == FolderLock::State::Owned) {
+        const bool owned = m_lock->state() == FolderLock::State::Owned;
+        if (owned) {
             std::filesystem::rename(making, folder, error);
+        } else {
+            why = m_lock->reason(); // or another run's sweep took it meanwhile: another name goes
         }
-        if (m_lock->state() != FolderLock::State::Owned || error) {
+        if (!owned || error) {
             m_lock.reset();
-            std::filesystem::remove_all(making, error);
-            break;
+            std::error_code ignored;
+            std::filesystem::remove_all(making, ignored);
+            continue;
         }
         m_folder = folder.string();
     }
     if (m_folder.empty()) {
-        m_failure = "cannot make a temporary folder to convert into in " + temporary.string()
-            + (error ? ": " + error.message() : std::string());
+        m_failure = "cannot make a temporary folder to convert into in " + temporary.string() + ": "
+            + (error ? error.message() : why);
         return;
     }
     for (unsigned k = 0; k < threads; ++k) {
@@ -156,11 +167,11 @@ ConversionQueue::~ConversionQueue()
     for (std::thread& thread : m_threads) {
         thread.join();
     }
+    m_lock.reset(); // first: Windows removes no folder that a handle is held on
     if (!m_folder.empty()) {
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }
-    m_lock.reset();
 }
 
 void ConversionQueue::work()

@@ -347,6 +347,7 @@ TEST_F(Transcode, AConversionFolderAKilledRunLeftIsRemovedAndALivingRunsKept)
 {
     makeTone(m_tree, "lib/a.flac", "A", 1);
     const std::string left = m_tree.write("tmp/vantoli-pick-0000abcd/3.mp3", "half a conversion");
+    m_tree.dir("tmp/vantoli-pick-2222abcd.new"); // killed while it was being made
     const std::string living = m_tree.dir("tmp/vantoli-pick-1111abcd");
     const std::string other = m_tree.write("tmp/vantoli-pick-notmine/x", "kept");
     const companion::FolderLock held(living);
