@@ -873,6 +873,24 @@ TEST_F(CopyTo, AStickUnmountedMidCopyGetsNothingMadeInItsPlace)
     EXPECT_EQ(namesIn(m_stick), std::set<std::string>{}) << outcome.err;
 }
 
+// A folder removed mid-copy is not made again, neither for the copies nor for the history.
+TEST_F(CopyTo, AFolderRemovedMidCopyIsNotMadeAgain)
+{
+    mountStick("size=256m");
+    for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
+        m_tree.file(std::string("big/") + name, 32 << 20);
+    }
+    const std::string dir = m_tree.dir("stick/music");
+    std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_tree.path("big"), dir, {"--avoid-recent", "2"});
+    ASSERT_TRUE(run);
+    std::filesystem::remove_all(dir);
+    ::kill(run->pid(), SIGCONT);
+    const Outcome outcome = run->finish();
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("No such file or directory"), std::string::npos) << outcome.err;
+    EXPECT_EQ(namesIn(m_stick), std::set<std::string>{}) << outcome.err;
+}
+
 // A dry run takes the folder as the copy would, and fails where the copy would.
 TEST_F(CopyTo, ADryRunOntoAReadOnlyStickFailsAsTheCopyWould)
 {
