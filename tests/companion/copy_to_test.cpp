@@ -722,12 +722,14 @@ TEST_F(CopyTo, ConversionsRunNoMoreThanAFileAThreadAheadOfTheCopy)
         for (const std::string& name : namesIn(tmp)) {
             folder = isQueueFolder(name) ? tmp + "/" + name : folder;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_FALSE(folder.empty());
     ::kill(m_fusefat->pid(), SIGSTOP); // the copy's next step on the stick waits from now on
     const auto conversions = [&folder] {
         std::size_t count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::error_code gone; // once the run is done with it
+        for (const auto& entry : std::filesystem::directory_iterator(folder, gone)) {
             count += entry.path().extension() == ".mp3" ? 1U : 0U;
         }
         return count;
