@@ -458,37 +458,34 @@ void CopySession::removeEmptySubfolder(std::size_t place) const
     }
 }
 
-bool CopySession::finish()
+std::vector<Failure> CopySession::finish()
 {
+    std::vector<Failure> failures;
     const std::string soFar = std::to_string(m_landed.size()) + " of " + std::to_string(m_ledger.drawnFiles());
-    if (m_run.countOnly) {
-        if (m_failure) {
-            Report(*m_failure + "; planned " + soFar + " files");
-        }
-        return !m_failure;
-    }
     if (m_failure) {
-        Report(*m_failure + "; copied " + soFar + " files");
+        failures.push_back(Failure{
+            *m_failure + (m_run.countOnly ? "; planned " : "; copied ") + soFar + " files", m_run.plan.folder, {}});
     }
-    bool written = true;
-    if (m_playlistFile && (!m_entries.empty() || !m_failure)) {
-        std::vector<std::string> leftOut;
-        std::optional<std::string> error = m_playlistFile->write(DialectText(m_entries, m_run.shape.dialect, leftOut));
-        for (const std::string& path : leftOut) {
-            Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
-        }
-        if (!error) {
-            error = m_playlistFile->name();
-        }
-        if (error) {
-            Report(*error + "; the " + std::to_string(m_landed.size()) + " files copied stay without a playlist");
-            written = false;
-        } else {
-            m_summary.playlist = m_run.plan.playlistPath;
-        }
+    if (m_run.countOnly || !m_playlistFile || (m_entries.empty() && m_failure)) {
+        return failures;
+    }
+    std::vector<std::string> leftOut;
+    std::optional<std::string> error = m_playlistFile->write(DialectText(m_entries, m_run.shape.dialect, leftOut));
+    for (const std::string& path : leftOut) {
+        Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
+    }
+    if (!error) {
+        error = m_playlistFile->name();
+    }
+    if (error) {
+        failures.push_back(
+            Failure{*error + "; the " + std::to_string(m_landed.size()) + " files copied stay without a playlist",
+                m_run.plan.playlistPath, {}});
+    } else {
+        m_summary.playlist = m_run.plan.playlistPath;
     }
     SyncFolder(m_run.plan.reach);
-    return !m_failure && written;
+    return failures;
 }
 
 } // namespace vantoli::companion

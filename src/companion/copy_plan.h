@@ -126,9 +126,9 @@ public:
     const StringList& landed() const { return m_landed; }
     // Removes the copy that landed last again.
     void withdrawLast();
-    // Writes the playlist of what landed. False when something failed on the way (reported, with
-    // how far the copy got).
-    bool finish();
+    // Writes the playlist of what landed. What failed on the way, with how far the copy got, and
+    // what failed of the playlist, in that order.
+    std::vector<Failure> finish();
 
 private:
     // One round's files and their conversions.

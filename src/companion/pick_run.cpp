@@ -485,6 +485,7 @@ struct Landed
     StringList files;
     bool done = true;
     bool playlistLanded = true; // with no playlist to write, the copies are what lands
+    std::vector<Failure> failures; // for the top of the run to say
 };
 
 // Copies what the fill drew, and with a best fill the later rounds; the summary gets what landed.
@@ -512,8 +513,8 @@ std::optional<Landed> copyDrawn(const PickOptions& options, const CopyPlan& copy
         topUp(TopUp{drawing.pool, drawing.budget.costs, copy, measured}, drawing.drawn, drawing.request, session,
             drawing.tags, drawing.random);
     }
-    Landed landed{{}, session.finish(), false};
-    landed.files = session.landed();
+    Landed landed{session.landed(), true, false, session.finish()};
+    landed.done = landed.failures.empty();
     landed.playlistLanded = copy.playlistPath.empty() || summary.playlist.has_value();
     const RoomFigures figures = session.ledger().figures(measuredFree(copy, measured), copy.space.freeBytes);
     summary.files = figures.files;
@@ -597,7 +598,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
         showSummary(options, summary);
         return ExitStatus::Done;
     }
-    Landed landed{drawn.files};
+    Landed landed{drawn.files, true, true, {}};
     if (plan.copy) {
         Drawing drawing{*pool, budget, request, drawn, tags, conversions, random};
         const std::optional<Landed> copied
@@ -612,6 +613,9 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
         landed.done = writePlaylist(options, plan.listName, plan.output, shape, drawn.files, tags, summary);
         landed.playlistLanded = landed.done;
+    }
+    for (const Failure& failure : landed.failures) {
+        Report(failure.text());
     }
     landed.done = recordRun(options, plan, landed) && landed.done;
     showSummary(options, summary);
