@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -152,17 +153,19 @@ TEST(CopyTemporary, EveryTemporaryNameOfARunAndNoOther)
 // its source leaves the file out.
 TEST(Conversion, AFailureOfThisComputerIsToldFromOneOfTheSource)
 {
+    // The system's words for an error, as this platform's C library gives them.
+    const auto words = [](std::errc error) { return std::make_error_code(error).message(); };
     const struct
     {
-        const char* message;
+        std::string message;
         bool thisComputer;
     } cases[] = {
-        {"cannot write the new file: No space left on device", true},
-        {"cannot create the new file: Permission denied", true},
-        {"not a music file: Too many open files", true},
-        {"cannot open the source: Cannot allocate memory", true},
+        {"cannot write the new file: " + words(std::errc::no_space_on_device), true},
+        {"cannot create the new file: " + words(std::errc::permission_denied), true},
+        {"not a music file: " + words(std::errc::too_many_files_open), true},
+        {"cannot open the source: " + words(std::errc::not_enough_memory), true},
         {"not a music file: Invalid data found when processing input", false},
-        {"cannot open the source: Permission denied", false},
+        {"cannot open the source: " + words(std::errc::permission_denied), false},
         {"no stream can be read", false},
     };
     for (const auto& c : cases) {
