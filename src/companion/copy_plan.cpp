@@ -350,7 +350,7 @@ void CopySession::writeCopy(Round& round, std::size_t i, const Source& from, con
     if (outcome.status == CopyStatus::Copied) {
         land(round.drawn.files[i], landing.target, landing.entry, landing.room);
     } else if (outcome.status == CopyStatus::LeftOut) {
-        leaveOut(round.drawn.fileBytes[i], outcome.message);
+        leaveOut(from.counted, outcome.message); // what it was counted once converted
     } else if (outcome.status == CopyStatus::Failed && outcome.full && round.rule == Room::Measured) {
         // Not drawn after all: the folder had no room left for it, nor for the rest.
         removeEmptySubfolder(m_landed.size());
