@@ -1,3 +1,4 @@
+#include "companion/folder_lock.h"
 #include "companion/history.h"
 #include "run_pick.h"
 #include "support/bytes_read.h"
@@ -379,6 +380,21 @@ TEST(Features, AHistoryTooLargeToBeOneIsRefusedUnread)
     const std::uint64_t readBefore = testing::BytesReadSoFar();
     EXPECT_FALSE(companion::ReadHistory(path).has_value());
     EXPECT_LE(testing::BytesReadSoFar() - readBefore, std::uint64_t{1} << 20);
+}
+
+// A dry run takes the folder as the copy would: while another run copies into it, it fails as
+// the copy would, and plans nothing.
+TEST(Features, ADryRunIntoAFolderAnotherRunHoldsFailsAsTheCopyWould)
+{
+    TempTree tree;
+    tree.write("lib/a.mp3", silentMp3(2));
+    const std::string stick = tree.dir("stick");
+    const companion::FolderLock held(stick);
+    ASSERT_EQ(held.state(), companion::FolderLock::State::Owned);
+    const Outcome plan = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--dry-run"});
+    EXPECT_EQ(plan.status, 1);
+    EXPECT_EQ(plan.err, "vantoli-pick: another vantoli-pick run is copying into " + stick + "; nothing copied\n");
+    EXPECT_EQ(plan.out, "");
 }
 
 TEST(Features, ADryRunShowsThePlanAndWritesNothing)
