@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace vantoli::companion
@@ -413,30 +414,38 @@ void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, CopyS
     session.ledger().settle(firstRound, freeNow, [&session] { session.withdrawLast(); });
 }
 
-// Why a draw took no file although the directories hold some: what the smallest of them takes
-// against the room there was. Nothing when it took some, or there were none to take.
+// Why a draw took no file although the directories hold some: what the smallest of them (or, of
+// whole albums, the smallest album) takes against the room there was. Nothing when it took some, or
+// there were none to take.
 std::optional<Failure> nothingFits(
-    const CandidatePool& pool, const DrawnFiles& drawn, const Budget& budget, bool roomIsFreeSpace)
+    const CandidatePool& pool, const DrawnFiles& drawn, const Budget& budget, bool albums, bool roomIsFreeSpace)
 {
     if (!drawn.files.empty() || pool.count() == 0) {
         return std::nullopt;
     }
-    std::optional<std::uint64_t> smallest;
+    // What each file, or each album folder's files at the places they would take, come to.
+    std::map<std::string, std::pair<std::uint64_t, std::size_t>> takes;
     for (std::size_t k = 0; k < pool.count(); ++k) {
-        if (const std::optional<std::uint64_t> bytes = budget.costs.fileBytes(std::string(pool.item(k)))) {
-            const std::uint64_t takes = *bytes + budget.costs.placeBytes(0);
-            smallest = smallest ? std::min(*smallest, takes) : takes;
+        const std::string path(pool.item(k));
+        if (const std::optional<std::uint64_t> bytes = budget.costs.fileBytes(path)) {
+            auto& [total, files] = takes[albums ? std::string(platform::ParentOf(path)) : path];
+            total += *bytes + budget.costs.placeBytes(files++);
         }
     }
-    if (!smallest) {
+    if (takes.empty()) {
         return Failure{
             "none of the " + std::to_string(pool.count()) + " files found can be read; no playlist written", {}, {}};
     }
+    std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
+    for (const auto& [name, total] : takes) {
+        smallest = std::min(smallest, total.first);
+    }
     // What the playlist and the history keep aside is part of what a file needs.
-    *smallest += static_cast<std::uint64_t>(budget.budgetBytes - budget.fillBytes);
+    smallest += static_cast<std::uint64_t>(budget.budgetBytes - budget.fillBytes);
     const std::string room = std::to_string(static_cast<std::uint64_t>(budget.budgetBytes));
     return Failure{"nothing fits: " + (roomIsFreeSpace ? room + " bytes free" : "a budget of " + room + " bytes")
-            + ", the smallest file takes " + std::to_string(*smallest) + "; no playlist written",
+            + ", the smallest " + (albums ? "album" : "file") + " takes " + std::to_string(smallest)
+            + "; no playlist written",
         {}, {}};
 }
 
@@ -587,7 +596,7 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     }
     const bool roomIsFreeSpace
         = plan.copy && plan.copy->space.freeKnown && summary.budgetBytes == plan.copy->space.freeBytes;
-    if (const std::optional<Failure> failure = nothingFits(*pool, drawn, budget, roomIsFreeSpace)) {
+    if (const std::optional<Failure> failure = nothingFits(*pool, drawn, budget, options.albums, roomIsFreeSpace)) {
         Report(failure->text());
         return failure->status;
     }

@@ -128,6 +128,10 @@ TEST(Pick, NothingSearchedOrNothingFittingFailsAndWritesNoPlaylist)
         {{"--search", tree.path("lib"), "--size", "0.01"}, 1,
             "vantoli-pick: nothing fits: a budget of 10485 bytes, the smallest file takes 100000; no playlist "
             "written"},
+        // Whole albums: the folder's two files together.
+        {{"--search", tree.path("lib"), "--size", "0.2", "--albums"}, 1,
+            "vantoli-pick: nothing fits: a budget of 209715 bytes, the smallest album takes 220000; no playlist "
+            "written"},
         {{"--search", missing, "--search", tree.path("lib")}, 0,
             "vantoli-pick: warning: no directory " + missing + " to search"},
     };
