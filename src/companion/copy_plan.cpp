@@ -263,8 +263,7 @@ CopySession::CopySession(const CopyRun& run, const RoomShape& room, std::uint64_
         // Made first, while its folder entry is sure.
         m_playlistFile.emplace(run.plan.reached(platform::BaseName(run.plan.playlistPath)), run.plan.playlistPath);
         if (m_playlistFile->failure()) {
-            Report(*m_playlistFile->failure() + "; nothing copied");
-            m_opened = false;
+            m_openFailure = Failure{*m_playlistFile->failure() + "; nothing copied", run.plan.playlistPath, {}};
         }
     }
 }

@@ -117,8 +117,8 @@ public:
         Measured, // as what the folder has left: a copy that finds it full just did not fit
     };
 
-    // False when the playlist's file could not be made, which has been reported: nothing is copied.
-    bool opened() const { return m_opened; }
+    // Why the playlist's file could not be made, before any copy; then nothing is copied.
+    const std::optional<Failure>& openFailure() const { return m_openFailure; }
     // Copies files drawn within what is left of the budget. False when the copy must end: the folder
     // failed, the run was stopped, or a first misfit (or, in measured room, a full folder) ended it.
     bool copy(const DrawnFiles& drawn, Room roomRule = Room::Counted);
@@ -140,7 +140,7 @@ private:
     Summary& m_summary;
     RoomLedger m_ledger;
     std::optional<NewFile> m_playlistFile;
-    bool m_opened = true;
+    std::optional<Failure> m_openFailure;
     StringList m_landed;
     std::vector<std::string> m_targets; // of each copy that landed, inside the folder
     std::vector<PlaylistEntry> m_entries;

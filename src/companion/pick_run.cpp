@@ -498,8 +498,8 @@ struct Landed
 };
 
 // Copies what the fill drew, and with a best fill the later rounds; the summary gets what landed.
-// Nothing when the playlist's file could not be made (reported), before any copy.
-std::optional<Landed> copyDrawn(const PickOptions& options, const CopyPlan& copy, const PlaylistShape& shape,
+// A failure when the playlist's file could not be made, before any copy.
+std::variant<Landed, Failure> copyDrawn(const PickOptions& options, const CopyPlan& copy, const PlaylistShape& shape,
     const std::optional<History>& history, Drawing& drawing, Progress& progress, const std::atomic<bool>& stop,
     Summary& summary)
 {
@@ -511,8 +511,8 @@ std::optional<Landed> copyDrawn(const PickOptions& options, const CopyPlan& copy
         copy, shape, history.has_value(), drawing.tags, drawing.conversions, options.fillRule, threads, countOnly};
     CopySession session(run, roomShapeOf(copy, shape, summary.budgetBytes, history, options.avoidRecent),
         static_cast<std::uint64_t>(drawing.budget.fillBytes), progress, stop, summary);
-    if (!session.opened()) {
-        return std::nullopt;
+    if (session.openFailure()) {
+        return *session.openFailure();
     }
     const bool goOn = session.copy(drawing.drawn);
     // Whole albums are kept to one round, which counts them whole.
@@ -610,12 +610,13 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     Landed landed{drawn.files, true, true, {}};
     if (plan.copy) {
         Drawing drawing{*pool, budget, request, drawn, tags, conversions, random};
-        const std::optional<Landed> copied
+        std::variant<Landed, Failure> copied
             = copyDrawn(options, *plan.copy, shape, plan.history, drawing, progress, stop, summary);
-        if (!copied) {
-            return ExitStatus::Failed;
+        if (const Failure* failure = std::get_if<Failure>(&copied)) {
+            Report(failure->text());
+            return failure->status;
         }
-        landed = *copied;
+        landed = std::move(std::get<Landed>(copied));
         if (options.dryRun) {
             leftFree(plan.copy, summary.budgetBytes, summary);
         }
