@@ -329,9 +329,20 @@ void CopySession::placeFile(Round& round, std::size_t i)
     if (m_run.countOnly) {
         m_summary.plan.push_back(PlanEntry{file, target, room.counted, from->converted, false});
         land(file, target, entry, room);
-    } else if (openSubfolder()) {
+    } else if (folderReached() && openSubfolder()) {
         writeCopy(round, i, *from, Landing{target, entry, room});
     }
+}
+
+bool CopySession::folderReached()
+{
+    if (m_run.plan.lock && !m_run.plan.lock->stillReached()) {
+        if (!m_failure) {
+            m_failure = "the folder " + m_run.plan.folder + " is no longer the one the run opened";
+        }
+        return false;
+    }
+    return true;
 }
 
 void CopySession::writeCopy(Round& round, std::size_t i, const Source& from, const Landing& landing)
@@ -459,32 +470,41 @@ void CopySession::removeEmptySubfolder(std::size_t place) const
 
 std::vector<Failure> CopySession::finish()
 {
-    std::vector<Failure> failures;
+    if (m_run.countOnly) {
+        return failureSoFar("; planned ");
+    }
+    const bool write = m_playlistFile && (!m_entries.empty() || !m_failure) && folderReached();
+    std::vector<Failure> failures = failureSoFar("; copied ");
+    if (write) {
+        if (std::optional<std::string> error = writePlaylist()) {
+            failures.push_back(
+                Failure{*error + "; the " + std::to_string(m_landed.size()) + " files copied stay without a playlist",
+                    m_run.plan.playlistPath, {}});
+        } else {
+            m_summary.playlist = m_run.plan.playlistPath;
+        }
+    }
+    SyncFolder(m_run.plan.reach); // the copies' renames, and the playlist's, survive a pulled stick
+    return failures;
+}
+
+std::vector<Failure> CopySession::failureSoFar(const char* done) const
+{
+    if (!m_failure) {
+        return {};
+    }
     const std::string soFar = std::to_string(m_landed.size()) + " of " + std::to_string(m_ledger.drawnFiles());
-    if (m_failure) {
-        failures.push_back(Failure{
-            *m_failure + (m_run.countOnly ? "; planned " : "; copied ") + soFar + " files", m_run.plan.folder, {}});
-    }
-    if (m_run.countOnly || !m_playlistFile || (m_entries.empty() && m_failure)) {
-        return failures;
-    }
+    return {Failure{*m_failure + done + soFar + " files", m_run.plan.folder, {}}};
+}
+
+std::optional<std::string> CopySession::writePlaylist()
+{
     std::vector<std::string> leftOut;
     std::optional<std::string> error = m_playlistFile->write(DialectText(m_entries, m_run.shape.dialect, leftOut));
     for (const std::string& path : leftOut) {
         Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
     }
-    if (!error) {
-        error = m_playlistFile->name();
-    }
-    if (error) {
-        failures.push_back(
-            Failure{*error + "; the " + std::to_string(m_landed.size()) + " files copied stay without a playlist",
-                m_run.plan.playlistPath, {}});
-    } else {
-        m_summary.playlist = m_run.plan.playlistPath;
-    }
-    SyncFolder(m_run.plan.reach);
-    return failures;
+    return error ? error : m_playlistFile->name();
 }
 
 } // namespace vantoli::companion

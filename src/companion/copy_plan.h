@@ -162,6 +162,13 @@ private:
     // Copies the round's i-th file, or plans it in a dry run, or leaves it out.
     void placeFile(Round& round, std::size_t i);
     void writeCopy(Round& round, std::size_t i, const Source& from, const Landing& landing);
+    // The failure that ended the copy, with how far it got (`done`: "; copied ", "; planned ").
+    std::vector<Failure> failureSoFar(const char* done) const;
+    // Writes the playlist of what landed and gives it its name; nothing, or what went wrong.
+    std::optional<std::string> writePlaylist();
+    // Whether the folder's path still reaches the folder the run opened; false, with the failure,
+    // when it does not.
+    bool folderReached();
     // Opens the numbered folder the next copy starts, where it starts one. False when it cannot.
     bool openSubfolder();
     void leaveOut(std::uint64_t countedBytes, const std::string& why);

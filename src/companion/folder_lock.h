@@ -34,6 +34,10 @@ public:
     // (/proc/self/fd/N), on Windows its own path, which the handle held on it keeps from being
     // removed or renamed. Meaningful while the lock is owned.
     const std::string& reach() const { return m_reach; }
+    // Whether that path still reaches the folder held. On Windows a stick pulled out, and another put
+    // in under its letter, would take the writes meant for the first; on Linux the writes go through
+    // the descriptor, which never reaches another folder.
+    bool stillReached() const;
 
 private:
     std::string m_reach;

@@ -95,6 +95,11 @@ FolderLock::FolderLock(const std::string& folder)
     }
 }
 
+bool FolderLock::stillReached() const
+{
+    return m_folder >= 0;
+}
+
 FolderLock::~FolderLock()
 {
     if (m_state == State::Owned) {

@@ -1,5 +1,6 @@
 #include "companion/folder_lock.h"
 #include "platform/wide_text.h"
+#include "platform/win_handle.h"
 
 #include <windows.h>
 
@@ -65,6 +66,27 @@ FolderLock::FolderLock(const std::string& folder)
         return;
     }
     m_reason = systemReason(ERROR_ACCESS_DENIED);
+}
+
+bool FolderLock::stillReached() const
+{
+    if (m_folder == -1) {
+        return false;
+    }
+    const std::optional<std::wstring> path = platform::Widen(m_reach);
+    if (!path) {
+        return false;
+    }
+    const HANDLE now = platform::OpenForAttributes(*path);
+    if (now == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const platform::HandleCloser closer(now);
+    BY_HANDLE_FILE_INFORMATION held;
+    BY_HANDLE_FILE_INFORMATION seen;
+    return GetFileInformationByHandle(reinterpret_cast<HANDLE>(m_folder), &held)
+        && GetFileInformationByHandle(now, &seen) && held.dwVolumeSerialNumber == seen.dwVolumeSerialNumber
+        && held.nFileIndexHigh == seen.nFileIndexHigh && held.nFileIndexLow == seen.nFileIndexLow;
 }
 
 FolderLock::~FolderLock()

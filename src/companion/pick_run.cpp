@@ -544,8 +544,9 @@ bool recordRun(const PickOptions& options, RunPlan& plan, const Landed& landed)
     plan.history->add(landed.files, *options.avoidRecent);
     const std::string text = HistoryText(*plan.history);
     // Never made anew where the target was: its folder is the one the run holds.
-    const bool folderThere
-        = plan.copy || platform::EnsureDirectory(platform::FsPath(plan.historyPath).parent_path().string());
+    const bool folderThere = plan.copy
+        ? !plan.copy->lock || plan.copy->lock->stillReached()
+        : platform::EnsureDirectory(platform::FsPath(plan.historyPath).parent_path().string());
     if (!folderThere || IsLink(plan.historyReach) || !platform::WriteFileWhole(plan.historyReach, text)) {
         Report("cannot write the history " + plan.historyPath);
         return false;
