@@ -183,7 +183,7 @@ void ConversionQueue::work()
             while (m_next < m_sources.size() && m_sources[m_next].empty()) {
                 ++m_next;
             }
-            m_ahead.wait(lock, [this] { return m_stop || m_next < m_front + m_window; });
+            m_ahead.wait(lock, [this] { return m_stop || m_next >= m_sources.size() || m_next < m_front + m_window; });
             if (m_next >= m_sources.size() || m_stop) {
                 return;
             }
