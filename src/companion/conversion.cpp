@@ -180,12 +180,17 @@ void ConversionQueue::work()
         std::size_t i = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            while (m_next < m_sources.size() && m_sources[m_next].empty()) {
-                ++m_next;
-            }
-            m_ahead.wait(lock, [this] { return m_stop || m_next >= m_sources.size() || m_next < m_front + m_window; });
-            if (m_next >= m_sources.size() || m_stop) {
-                return;
+            for (;;) {
+                while (m_next < m_sources.size() && m_sources[m_next].empty()) {
+                    ++m_next;
+                }
+                if (m_next >= m_sources.size() || m_stop) {
+                    return;
+                }
+                if (m_next < m_front + m_window) {
+                    break;
+                }
+                m_ahead.wait(lock); // a window ahead of the copy: until it moves on
             }
             i = m_next++;
         }
