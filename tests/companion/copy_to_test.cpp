@@ -855,42 +855,40 @@ std::unique_ptr<Started> stoppedInSecondCopy(
     return run;
 }
 
-// A stick pulled out mid-copy (a lazy unmount) leaves its mount point a bare folder of the
-// computer's own disk: the run must make nothing there, neither the folder it copied into nor the
-// history.
-TEST_F(CopyTo, AStickUnmountedMidCopyGetsNothingMadeInItsPlace)
+// A folder removed mid-copy, or a stick pulled out (a lazy unmount, which leaves its mount point a
+// bare folder of the computer's own disk): the run makes nothing in its place, neither the folder
+// it copied into nor the history.
+TEST_F(CopyTo, AFolderGoneMidCopyIsNotMadeAgainAnywhere)
 {
     mountStick("size=256m");
     for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
         m_tree.file(std::string("big/") + name, 32 << 20);
     }
-    const std::string dir = m_tree.dir("stick/music");
-    std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_tree.path("big"), dir, {"--avoid-recent", "2"});
-    ASSERT_TRUE(run);
-    ASSERT_EQ(::umount2(m_stick.c_str(), MNT_DETACH), 0);
-    m_mounted = false;
-    ::kill(run->pid(), SIGCONT);
-    const Outcome outcome = run->finish();
-    EXPECT_NE(outcome.status, 128 + SIGKILL) << outcome.err;
-    EXPECT_EQ(namesIn(m_stick), std::set<std::string>{}) << outcome.err;
-}
-
-// A folder removed mid-copy is not made again, neither for the copies nor for the history.
-TEST_F(CopyTo, AFolderRemovedMidCopyIsNotMadeAgain)
-{
-    mountStick("size=256m");
-    for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
-        m_tree.file(std::string("big/") + name, 32 << 20);
+    const struct
+    {
+        const char* how;
+        bool unmounted;
+    } cases[] = {{"removed", false}, {"unmounted", true}};
+    for (const auto& [how, unmounted] : cases) {
+        SCOPED_TRACE(how);
+        const std::string dir = m_tree.dir("stick/music");
+        std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_tree.path("big"), dir, {"--avoid-recent", "2"});
+        ASSERT_TRUE(run);
+        if (unmounted) {
+            ASSERT_EQ(::umount2(m_stick.c_str(), MNT_DETACH), 0);
+            m_mounted = false;
+        } else {
+            std::filesystem::remove_all(dir);
+        }
+        ::kill(run->pid(), SIGCONT);
+        const Outcome outcome = run->finish();
+        if (!unmounted) {
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            EXPECT_NE(outcome.err.find("No such file or directory"), std::string::npos) << outcome.err;
+        }
+        EXPECT_NE(outcome.status, 128 + SIGKILL) << outcome.err;
+        EXPECT_EQ(namesIn(m_stick), std::set<std::string>{}) << outcome.err;
     }
-    const std::string dir = m_tree.dir("stick/music");
-    std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_tree.path("big"), dir, {"--avoid-recent", "2"});
-    ASSERT_TRUE(run);
-    std::filesystem::remove_all(dir);
-    ::kill(run->pid(), SIGCONT);
-    const Outcome outcome = run->finish();
-    EXPECT_EQ(outcome.status, 1) << outcome.err;
-    EXPECT_NE(outcome.err.find("No such file or directory"), std::string::npos) << outcome.err;
-    EXPECT_EQ(namesIn(m_stick), std::set<std::string>{}) << outcome.err;
 }
 
 // A dry run takes the folder as the copy would, and fails where the copy would.
