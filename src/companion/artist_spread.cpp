@@ -6,7 +6,7 @@
 namespace vantoli::companion
 {
 
-std::vector<std::size_t> SpreadOrder(const std::vector<std::string>& artists)
+std::vector<std::size_t> SpreadOrder(const std::vector<std::string>& artists, const std::optional<std::string>& before)
 {
     std::map<std::string, std::deque<std::size_t>> left; // each artist's files in draw order
     for (std::size_t i = 0; i < artists.size(); ++i) {
@@ -14,7 +14,7 @@ std::vector<std::size_t> SpreadOrder(const std::vector<std::string>& artists)
     }
     std::vector<std::size_t> order;
     order.reserve(artists.size());
-    const std::string* previous = nullptr;
+    const std::string* previous = before ? &*before : nullptr;
     while (order.size() < artists.size()) {
         const std::pair<const std::string, std::deque<std::size_t>>* best = nullptr;
         for (const auto& artist : left) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "companion/folder_lock.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -31,7 +33,8 @@ enum class ConversionStatus
 {
     Done,
     NotDecoding,
-    Failed,
+    Failed, // of the source: the file is left out, and the run goes on
+    ThisComputer, // of this computer's resources (a full $TMPDIR, no descriptors or memory left): the run ends
     Stopped,
 };
 
@@ -43,6 +46,11 @@ struct ConversionOutcome
 
 ConversionOutcome Convert(
     const std::string& from, const std::string& to, std::string_view target, const std::atomic<bool>& stop);
+
+// Whether a conversion that did not succeed failed for a reason of this computer rather than of its
+// source, by what its message says: the new file (made in $TMPDIR) could not be made or written, or
+// the system ran out of descriptors or memory.
+bool IsThisComputersFailure(const std::string& message);
 
 // The run's conversions: which files need one, each file asked once.
 class Conversions
@@ -65,8 +73,10 @@ private:
 };
 
 // Converts files on several threads into a temporary folder off the target, in the order they are
-// asked for, so that the copy can take each as soon as it is done. The folder and all in it are
-// removed when the queue goes, however the run ends.
+// asked for, so that the copy can take each as soon as it is done, but no more than a file a thread
+// ahead of the one the copy is at: the folder never holds much more than that. The folder and all
+// in it are removed when the queue goes, however the run ends; a run that was killed leaves it, and
+// the next queue removes it, since no living run holds its lock any more.
 class ConversionQueue
 {
 public:
@@ -84,7 +94,7 @@ public:
     // Where the i-th file's conversion lies.
     std::string pathOf(std::size_t i) const;
     // Removes a conversion the copy is done with.
-    void release(std::size_t i) const;
+    void release(std::size_t i);
     // The bytes of the sources converted so far.
     std::uint64_t doneSourceBytes();
 
@@ -98,12 +108,16 @@ private:
     std::string m_folder;
     std::optional<std::string> m_failure;
     std::vector<std::optional<ConversionOutcome>> m_outcomes;
+    std::optional<FolderLock> m_lock; // held on the folder while the queue lives
     std::size_t m_next = 0;
+    std::size_t m_front = 0; // the file the copy is at: none is converted a window or more ahead of it
+    std::size_t m_window = 1;
     std::uint64_t m_doneBytes = 0;
     std::atomic<bool> m_stop{false};
     std::exception_ptr m_error; // what a conversion thread threw, for wait() to throw again
     std::mutex m_mutex;
     std::condition_variable m_done;
+    std::condition_variable m_ahead; // a thread waits on it while it is a window ahead of the copy
     std::vector<std::thread> m_threads;
 };
 

@@ -35,8 +35,8 @@ std::string readProblem(std::optional<platform::ReadError> error)
 
 } // namespace
 
-NewFile::NewFile(const std::string& path)
-    : m_path(path)
+NewFile::NewFile(const std::string& path, std::string shownPath)
+    : m_path(std::move(shownPath))
     , m_file(path, kCopyTemporaryPrefix)
 {
     if (m_file.failure()) {
@@ -79,7 +79,12 @@ std::optional<std::string> NewFile::name()
 
 bool IsCopyTemporary(std::string_view name)
 {
-    return platform::IsNewFileTemporary(name, kCopyTemporaryPrefix);
+    // The history is replaced whole, by way of a temporary name beside it.
+    const std::string_view history = "..vantoli-history.";
+    constexpr std::size_t kHexDigits = 16;
+    return platform::IsNewFileTemporary(name, kCopyTemporaryPrefix)
+        || (name.starts_with(history) && name.size() == history.size() + kHexDigits
+            && name.find_first_not_of("0123456789abcdef", history.size()) == std::string_view::npos);
 }
 
 std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)
@@ -87,8 +92,8 @@ std::uint64_t RoundUpToBlock(std::uint64_t size, std::uint64_t blockSize)
     return blockSize == 0 ? size : (size + blockSize - 1) / blockSize * blockSize;
 }
 
-CopyOutcome CopyFileWhole(
-    const std::string& from, const std::string& to, std::uint64_t maxBytes, const CopyProgress& progress)
+CopyOutcome CopyFileWhole(const std::string& from, const std::string& to, const std::string& shownTo,
+    std::uint64_t maxBytes, const CopyProgress& progress)
 {
     const auto leftOut = [&from](const std::string& why) {
         return CopyOutcome{CopyStatus::LeftOut, "left out " + from + ": " + why};
@@ -102,7 +107,7 @@ CopyOutcome CopyFileWhole(
     if (length > maxBytes) {
         return leftOut(grown);
     }
-    NewFile copy(to);
+    NewFile copy(to, shownTo);
     if (copy.failure()) {
         return {CopyStatus::Failed, *copy.failure(), copy.full()};
     }
@@ -124,7 +129,7 @@ CopyOutcome CopyFileWhole(
             return {CopyStatus::Failed, *error, copy.full()};
         }
         if (!progress(copied)) {
-            return {CopyStatus::Stopped, "interrupted while copying to " + to};
+            return {CopyStatus::Stopped, "interrupted while copying to " + shownTo};
         }
     }
     if (copied != length) {

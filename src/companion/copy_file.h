@@ -52,15 +52,17 @@ struct CopyOutcome
 // than `maxBytes` (the room the fill counted for it, which it has grown past since), or one that
 // changes while it is copied, is left out: a copy never takes more room than the fill gave it.
 // Anything but Copied leaves no file at `to` and no temporary file.
-CopyOutcome CopyFileWhole(
-    const std::string& from, const std::string& to, std::uint64_t maxBytes, const CopyProgress& progress);
+// `shownTo` is how messages name `to`, which may reach the folder through a held descriptor.
+CopyOutcome CopyFileWhole(const std::string& from, const std::string& to, const std::string& shownTo,
+    std::uint64_t maxBytes, const CopyProgress& progress);
 
 // The toolkit's new file (made whole under a temporary name, never over a file of that name), with
 // the companion's words for what went wrong.
 class NewFile
 {
 public:
-    explicit NewFile(const std::string& path);
+    // `shownPath` is how messages name `path`.
+    NewFile(const std::string& path, std::string shownPath);
 
     // Nothing when the temporary file was made, else why not.
     const std::optional<std::string>& failure() const { return m_failure; }
@@ -82,9 +84,14 @@ private:
 // The start of the temporary name each copy is made under.
 inline constexpr std::string_view kCopyTemporaryPrefix = ".vantoli-pick-";
 
-// Whether `name` is that of a temporary file these copies make; one that is found in a folder no
-// run is copying into is what a killed run left.
+// Whether `name` is that of a temporary file a run makes in the folder it copies into (a copy's,
+// the playlist's, the history's); one that is found in a folder no run is copying into is what a
+// killed run left.
 bool IsCopyTemporary(std::string_view name);
+
+// Why nothing could be made in `folder` (read-only, no permission), in the system's words; nothing
+// when something could.
+std::optional<std::string> WhyNotWritable(const std::string& folder);
 
 // The names a folder holds, hidden ones included; nothing when it cannot be read.
 std::optional<std::vector<std::string>> FolderNames(const std::string& folder);

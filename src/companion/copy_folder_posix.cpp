@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace vantoli::companion
 {
@@ -54,6 +55,14 @@ bool SyncFolder(const std::string& folder)
 {
     platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+std::optional<std::string> WhyNotWritable(const std::string& folder)
+{
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return std::nullopt;
 }
 
 bool RemoveFile(const std::string& path)

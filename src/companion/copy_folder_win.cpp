@@ -68,6 +68,13 @@ bool SyncFolder(const std::string&)
     return true;
 }
 
+// A folder's read-only attribute does not keep files from being made in it: what refuses them
+// (rights, a write-protected stick) is found by the copy's first file.
+std::optional<std::string> WhyNotWritable(const std::string&)
+{
+    return std::nullopt;
+}
+
 bool RemoveFile(const std::string& path)
 {
     const std::optional<std::wstring> wide = platform::Widen(path);

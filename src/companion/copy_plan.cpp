@@ -6,7 +6,6 @@
 #include "platform/file_info.h"
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
-#include "platform/usable_cores.h"
 #include "platform/whole_file.h"
 
 #include <algorithm>
@@ -30,31 +29,58 @@ std::uint64_t historyLineBytes(const std::string& source)
         + static_cast<std::uint64_t>(std::count(source.begin(), source.end(), '\\'));
 }
 
-// Makes the folder ready for this run, which owns it: the temporary files a killed run left are
-// removed, and the copies are numbered after the highest number a copy there has, which keeps the
-// whole copies such a run left (with no playlist) where they are and out of the way; numbered
-// folders likewise. A dry run only looks. Nothing when the folder cannot be read.
-bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
+bool isSubfolderName(std::string_view name)
 {
-    std::error_code error;
-    if (dryRun && !std::filesystem::exists(platform::FsPath(folder), error)) {
-        return true;
-    }
+    return !name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos && name.size() < 10;
+}
+
+// What one folder holds of earlier runs: the highest copy number, and the numbered folders.
+struct EarlierCopies
+{
+    std::size_t highest = 0;
+    std::vector<std::string> subfolders;
+};
+
+// Nothing when the folder cannot be read. The temporary files a killed run left are removed, unless
+// `dryRun`.
+std::optional<EarlierCopies> earlierCopiesIn(const std::string& folder, bool dryRun)
+{
     const std::optional<std::vector<std::string>> names = FolderNames(folder);
     if (!names) {
-        return false;
+        return std::nullopt;
     }
-    std::size_t highest = 0;
-    std::size_t highestSubfolder = 0;
+    EarlierCopies found;
     for (const std::string& name : *names) {
         if (IsCopyTemporary(name)) {
             if (!dryRun) {
                 RemoveFile(platform::JoinPath(folder, name));
             }
-        } else if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10) {
-            highestSubfolder = std::max<std::size_t>(highestSubfolder, std::stoul(name));
+        } else if (isSubfolderName(name)) {
+            found.subfolders.push_back(name);
         } else {
-            highest = std::max<std::size_t>(highest, CopyNumberOf(name).value_or(0));
+            found.highest = std::max<std::size_t>(found.highest, CopyNumberOf(name).value_or(0));
+        }
+    }
+    return found;
+}
+
+// Makes the folder ready for this run, which owns it: the temporary files a killed run left are
+// removed, also in numbered folders, and the copies are numbered after the highest number a copy
+// there has, also one in a numbered folder, which keeps the whole copies such a run left (with no
+// playlist) where they are and out of the way; numbered folders likewise. A dry run only looks.
+// False when the folder cannot be read.
+bool prepareFolder(const std::string& folder, bool dryRun, CopyPlan& plan)
+{
+    const std::optional<EarlierCopies> top = earlierCopiesIn(folder, dryRun);
+    if (!top) {
+        return false;
+    }
+    std::size_t highest = top->highest;
+    std::size_t highestSubfolder = 0;
+    for (const std::string& name : top->subfolders) {
+        highestSubfolder = std::max<std::size_t>(highestSubfolder, std::stoul(name));
+        if (const std::optional<EarlierCopies> inside = earlierCopiesIn(platform::JoinPath(folder, name), dryRun)) {
+            highest = std::max(highest, inside->highest);
         }
     }
     plan.firstNumber = highest + 1;
@@ -130,200 +156,283 @@ std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder)
     return ProbeFolderSpace(probed.string());
 }
 
-std::optional<CopyPlan> OpenCopyFolder(
-    const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock)
+std::string CopyPlan::reached(std::string_view inside) const
+{
+    return platform::JoinPath(reach, inside);
+}
+
+std::string CopyPlan::shown(std::string_view inside) const
+{
+    return platform::JoinPath(folder, inside);
+}
+
+std::variant<CopyPlan, Failure> OpenCopyFolder(const PickOptions& options, const std::string& listName)
 {
     const std::string& folder = *options.copyTo;
     CopyPlan plan;
     plan.folder = folder;
+    plan.reach = folder;
     plan.perFolder = options.perFolder;
     plan.asciiNames = options.asciiNames;
+    const auto cannotUse = [&folder](const std::string& reason) {
+        return Failure{"cannot use the folder " + folder + " to copy into", folder, reason};
+    };
+    std::error_code error;
+    const std::filesystem::path path = platform::FsPath(folder);
     std::optional<FolderSpace> space;
-    if (options.dryRun) {
-        space = ProbeNearestSpace(folder);
-        if (!space || !prepareFolder(folder, true, plan)) {
-            Report("cannot use the folder " + folder + " to copy into");
-            return std::nullopt;
+    if (options.dryRun && !std::filesystem::exists(path, error)) {
+        // The copy would make it in the nearest folder above that exists.
+        std::filesystem::path above = path;
+        while (!std::filesystem::exists(above, error) && above.has_parent_path() && above != above.parent_path()) {
+            above = above.parent_path();
         }
+        if (!std::filesystem::is_directory(above, error)) {
+            return cannotUse(above.string() + " is not a folder");
+        }
+        if (const std::optional<std::string> why = WhyNotWritable(above.string())) {
+            return cannotUse(*why);
+        }
+        space = ProbeFolderSpace(above.string());
     } else {
-        if (platform::EnsureDirectory(folder)) {
-            lock.emplace(folder);
+        if (!options.dryRun && !std::filesystem::create_directories(path, error) && error) {
+            return cannotUse(error.message());
         }
-        if (lock && lock->state() == FolderLock::State::HeldByAnother) {
-            Report("another vantoli-pick run is copying into " + folder + "; nothing copied");
-            return std::nullopt;
+        plan.lock = std::make_unique<FolderLock>(folder);
+        if (plan.lock->state() == FolderLock::State::HeldByAnother) {
+            return Failure{"another vantoli-pick run is copying into " + folder + "; nothing copied", folder, {}};
         }
-        if (!lock || lock->state() != FolderLock::State::Owned || !prepareFolder(folder, false, plan)
-            || !(space = ProbeFolderSpace(folder))) {
-            Report("cannot use the folder " + folder + " to copy into");
-            return std::nullopt;
+        if (plan.lock->state() != FolderLock::State::Owned) {
+            return cannotUse(plan.lock->reason());
         }
+        plan.reach = plan.lock->reach();
+        if (const std::optional<std::string> why = WhyNotWritable(plan.reach)) {
+            return cannotUse(*why);
+        }
+        if (!prepareFolder(plan.reach, options.dryRun, plan)) {
+            return cannotUse("its names cannot be read");
+        }
+        space = ProbeFolderSpace(plan.reach);
+    }
+    if (!space) {
+        return cannotUse("its file system does not say what it holds");
     }
     plan.space = *space;
     if (options.dialect.kind != PlaylistDialect::Kind::None) {
-        plan.playlistPath
-            = platform::JoinPath(folder, FatSafeName("", listName + options.dialect.extension(), space->nameBytes));
-        if (platform::AnyEntryAt(plan.playlistPath)) {
-            Report("will not overwrite " + plan.playlistPath + "; nothing copied");
-            return std::nullopt;
+        const std::string name = FatSafeName("", listName + options.dialect.extension(), space->nameBytes);
+        plan.playlistPath = plan.shown(name);
+        if (platform::AnyEntryAt(plan.reached(name))) {
+            return Failure{"will not overwrite " + plan.playlistPath + "; nothing copied", plan.playlistPath, {}};
         }
     }
     return plan;
 }
 
-CopySession::CopySession(
-    const CopyRun& run, std::uint64_t budgetBytes, Progress& progress, const std::atomic<bool>& stop, Summary& summary)
+struct CopySession::Round
+{
+    const DrawnFiles& drawn;
+    Room rule;
+    std::vector<std::string> toConvert; // empty for a file copied as it is
+    std::optional<ConversionQueue> queue;
+    bool ended = false; // by a first misfit, or a folder found full in measured room
+};
+
+struct CopySession::Landing
+{
+    std::string target; // inside the folder
+    PlaylistEntry entry;
+    CopyRoom room;
+};
+
+struct CopySession::Source
+{
+    std::string path;
+    std::uint64_t maxBytes = 0; // what the copy may take: the room the fill counted for its bytes
+    std::uint64_t counted = 0; // what it takes against the budget once it lands
+    bool converted = false;
+};
+
+CopySession::CopySession(const CopyRun& run, const RoomShape& room, std::uint64_t spareBytes, Progress& progress,
+    const std::atomic<bool>& stop, Summary& summary)
     : m_run(run)
     , m_progress(progress)
     , m_stop(stop)
     , m_summary(summary)
-    , m_spare(budgetBytes)
+    , m_ledger(room, spareBytes)
 {
     if (!run.plan.playlistPath.empty() && !run.countOnly) {
-        m_playlistFile.emplace(run.plan.playlistPath); // made first, while its folder entry is sure
+        // Made first, while its folder entry is sure.
+        m_playlistFile.emplace(run.plan.reached(platform::BaseName(run.plan.playlistPath)), run.plan.playlistPath);
         if (m_playlistFile->failure()) {
-            Report(*m_playlistFile->failure() + "; nothing copied");
-            m_opened = false;
+            m_openFailure = Failure{*m_playlistFile->failure() + "; nothing copied", run.plan.playlistPath, {}};
         }
     }
 }
 
 bool CopySession::copy(const DrawnFiles& drawn, Room roomRule)
 {
-    const CopyPlan& plan = m_run.plan;
-    const StringList& playlist = drawn.files;
-    m_drawnFiles += playlist.size();
-    m_spare -= std::min(m_spare, drawn.total);
-    std::uint64_t sourceBytes = 0; // what the conversions read
-    std::uint64_t bytes = 0; // what the copies write, as the fill counted them for the files to convert
-    std::vector<std::string> toConvert;
-    for (std::size_t i = 0; i < playlist.size(); ++i) {
-        const std::uint64_t length = platform::OrdinaryFileLength(playlist[i]).value_or(0);
-        const bool converted = m_run.conversions.needs(playlist[i]);
-        sourceBytes += converted ? length : 0;
-        bytes += converted ? drawn.fileBytes[i] : length;
-        toConvert.push_back(converted ? playlist[i] : std::string());
+    Round round{drawn, roomRule, {}, std::nullopt};
+    if (!startRound(round)) {
+        return false;
     }
-    std::optional<ConversionQueue> queue;
+    for (std::size_t i = 0; i < drawn.files.size() && !m_failure && !round.ended && !m_stop; ++i) {
+        placeFile(round, i);
+        if (round.queue) {
+            round.queue->release(i);
+        }
+    }
+    if (round.queue) {
+        m_convertedBytes += round.queue->doneSourceBytes();
+    }
+    round.queue.reset(); // the conversions under way stop, and their folder goes
+    m_progress.finish();
+    return !m_failure && !round.ended && !m_stop;
+}
+
+bool CopySession::startRound(Round& round)
+{
+    const DrawnFiles& drawn = round.drawn;
+    m_ledger.draw(drawn.files.size(), drawn.total);
+    for (std::size_t i = 0; i < drawn.files.size(); ++i) {
+        const bool converted = m_run.conversions.needs(drawn.files[i]);
+        const std::uint64_t length = platform::OrdinaryFileLength(drawn.files[i]).value_or(0);
+        m_sourceBytes += converted ? length : 0;
+        m_plannedBytes += converted ? drawn.fileBytes[i] : length;
+        round.toConvert.push_back(converted ? drawn.files[i] : std::string());
+    }
     if (m_run.conversions.active()) {
-        queue.emplace(toConvert, m_run.conversions.target(), platform::UsableCores());
-        if (queue->failure()) {
-            m_failure = *queue->failure();
+        round.queue.emplace(round.toConvert, m_run.conversions.target(), m_run.conversionThreads);
+        if (round.queue->failure()) {
+            m_failure = *round.queue->failure();
             return false;
         }
     }
-    const bool withTags = m_run.shape.dialect.kind == PlaylistDialect::Kind::M3u8;
-    std::uint64_t doneBytes = 0; // of the files copied or left out, for the progress bar
-    bool misfit = false;
-    const auto leaveOut = [&](std::size_t i, const std::string& why) {
-        m_progress.finish();
-        Report("warning: " + why);
-        m_summary.bytes -= drawn.fileBytes[i];
-        m_spare += drawn.fileBytes[i];
-    };
-    const auto leaveOutFrom = [&](std::size_t first) {
-        for (std::size_t k = first; k < playlist.size(); ++k) {
-            m_summary.bytes -= drawn.fileBytes[k];
-        }
-        misfit = true;
-    };
-    for (std::size_t i = 0; i < playlist.size() && !m_failure && !misfit && !m_stop; ++i) {
-        const std::string target = plan.targetOf(m_landed.size(), m_run.conversions.nameSource(playlist[i]));
-        const std::string entryPath = m_run.shape.relative ? target : platform::JoinPath(plan.folder, target);
-        const PlaylistEntry entry = EntryOf(entryPath, playlist[i], m_run.tags, withTags);
-        const std::uint64_t besides = BesidesBlocks(entry, plan, m_run.shape, target, playlist[i], m_run.withHistory);
-        std::string from = playlist[i];
-        std::uint64_t room = drawn.fileBytes[i] - std::min(drawn.fileBytes[i], besides);
-        std::uint64_t counted = drawn.fileBytes[i]; // what it takes once it lands
-        if (!toConvert[i].empty()) {
-            const ConversionOutcome converted = queue->wait(i, [&] {
-                m_progress.converting(i, playlist.size(), queue->doneSourceBytes(), sourceBytes);
-                return !m_stop;
-            });
-            if (converted.status == ConversionStatus::Stopped) {
-                m_failure = "stopped";
-                break;
-            }
-            if (converted.status != ConversionStatus::Done) {
-                leaveOut(i, "left out " + playlist[i] + ": " + converted.message);
-                continue;
-            }
-            from = queue->pathOf(i);
-            room = platform::OrdinaryFileLength(from).value_or(0);
-            const std::uint64_t lands = RoundUpToBlock(room, plan.space.blockSize) + besides;
-            if (lands > drawn.fileBytes[i] + m_spare) {
-                leaveOut(i,
-                    "left out " + playlist[i] + ": converted, it takes " + std::to_string(lands)
-                        + " bytes, more than the budget has left");
-                queue->release(i);
-                if (m_run.rule == FillRule::FirstMisfit) {
-                    leaveOutFrom(i + 1);
-                }
-                continue;
-            }
-            m_spare = m_spare + drawn.fileBytes[i] - lands;
-            m_summary.bytes = m_summary.bytes - drawn.fileBytes[i] + lands;
-            counted = lands;
-        }
-        // What it takes of the folder: its blocks, its entry and the folder it opens.
-        const std::uint64_t diskBytes = counted - besides + plan.entryBytes(target) + plan.placeBytes(m_landed.size());
-        if (m_run.countOnly) {
-            m_summary.plan.push_back(PlanEntry{
-                playlist[i], target, counted + plan.placeBytes(m_landed.size()), !toConvert[i].empty(), false});
-            land(playlist[i], target, entry, counted, diskBytes);
-            if (queue) {
-                queue->release(i);
-            }
-            continue;
-        }
-        if (plan.perFolder && m_landed.size() % *plan.perFolder == 0
-            && !platform::EnsureDirectory(platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size())))) {
-            m_failure = "cannot make the folder " + platform::JoinPath(plan.folder, plan.subfolderOf(m_landed.size()));
-            break;
-        }
-        std::uint64_t fileBytes = 0;
-        const CopyOutcome outcome
-            = CopyFileWhole(from, platform::JoinPath(plan.folder, target), room, [&](std::uint64_t copiedBytes) {
-                  fileBytes = copiedBytes;
-                  m_progress.copying(i, playlist.size(), doneBytes + copiedBytes, bytes);
-                  return !m_stop;
-              });
-        doneBytes += fileBytes;
-        if (queue) {
-            queue->release(i);
-        }
-        switch (outcome.status) {
-        case CopyStatus::Copied:
-            land(playlist[i], target, entry, counted, diskBytes);
-            break;
-        case CopyStatus::LeftOut:
-            leaveOut(i, outcome.message);
-            break;
-        case CopyStatus::Failed:
-            if (outcome.full && roomRule == Room::Measured) {
-                // Not drawn after all: the folder had no room left for it, nor for the rest.
-                removeEmptySubfolder(m_landed.size());
-                leaveOutFrom(i);
-                m_summary.files -= playlist.size() - i;
-                m_drawnFiles -= playlist.size() - i;
-                break;
-            }
-            m_failure = outcome.message;
-            break;
-        case CopyStatus::Stopped:
-            m_failure = outcome.message;
-            break;
-        }
-    }
-    queue.reset(); // the conversions under way stop, and their folder goes
-    m_progress.finish();
-    return !m_failure && !misfit && !m_stop;
+    return true;
 }
 
-std::uint64_t CopySession::playlistBytes() const
+void CopySession::placeFile(Round& round, std::size_t i)
 {
-    std::vector<std::string> leftOut;
-    return DialectText(m_entries, m_run.shape.dialect, leftOut).size();
+    const CopyPlan& plan = m_run.plan;
+    const std::string& file = round.drawn.files[i];
+    const std::size_t place = m_landed.size();
+    const std::string target = plan.targetOf(place, m_run.conversions.nameSource(file));
+    const PlaylistEntry entry = EntryOf(m_run.shape.relative ? target : platform::JoinPath(plan.folder, target), file,
+        m_run.tags, m_run.shape.dialect.kind == PlaylistDialect::Kind::M3u8);
+    const std::uint64_t besides = BesidesBlocks(entry, plan, m_run.shape, target, file, m_run.withHistory);
+    const std::optional<Source> from = sourceOf(round, i, besides);
+    if (!from) {
+        return;
+    }
+    // What it takes of the folder: its blocks, its entry and the folder it opens.
+    const CopyRoom room{from->counted + plan.placeBytes(place),
+        from->counted - besides + plan.entryBytes(target) + plan.placeBytes(place),
+        EntryBytes(entry, m_run.shape.dialect), m_run.withHistory ? historyLineBytes(file) : 0};
+    if (m_run.countOnly) {
+        m_summary.plan.push_back(PlanEntry{file, target, room.counted, from->converted, false});
+        land(file, target, entry, room);
+    } else if (folderReached() && openSubfolder()) {
+        writeCopy(round, i, *from, Landing{target, entry, room});
+    }
+}
+
+bool CopySession::folderReached()
+{
+    if (m_run.plan.lock && !m_run.plan.lock->stillReached()) {
+        if (!m_failure) {
+            m_failure = "the folder " + m_run.plan.folder + " is no longer the one the run opened";
+        }
+        return false;
+    }
+    return true;
+}
+
+void CopySession::writeCopy(Round& round, std::size_t i, const Source& from, const Landing& landing)
+{
+    const CopyPlan& plan = m_run.plan;
+    std::uint64_t fileBytes = 0;
+    const CopyOutcome outcome = CopyFileWhole(from.path, plan.reached(landing.target), plan.shown(landing.target),
+        from.maxBytes, [&](std::uint64_t copiedBytes) {
+            fileBytes = copiedBytes;
+            m_progress.copying(
+                m_ledger.landedFiles(), m_ledger.drawnFiles(), m_doneBytes + copiedBytes, m_plannedBytes);
+            return !m_stop;
+        });
+    m_doneBytes += fileBytes;
+    if (outcome.status == CopyStatus::Copied) {
+        land(round.drawn.files[i], landing.target, landing.entry, landing.room);
+    } else if (outcome.status == CopyStatus::LeftOut) {
+        leaveOut(from.counted, outcome.message); // what it was counted once converted
+    } else if (outcome.status == CopyStatus::Failed && outcome.full && round.rule == Room::Measured) {
+        // Not drawn after all: the folder had no room left for it, nor for the rest.
+        removeEmptySubfolder(m_landed.size());
+        m_ledger.undraw(round.drawn.files.size() - i);
+        round.ended = true;
+    } else {
+        m_failure = outcome.message;
+    }
+}
+
+std::optional<CopySession::Source> CopySession::sourceOf(Round& round, std::size_t i, std::uint64_t besides)
+{
+    const std::string& file = round.drawn.files[i];
+    const std::uint64_t counted = round.drawn.fileBytes[i];
+    if (round.toConvert[i].empty()) {
+        return Source{file, counted - std::min(counted, besides), counted, false};
+    }
+    const ConversionOutcome converted = round.queue->wait(i, [&] {
+        m_progress.converting(m_ledger.landedFiles(), m_ledger.drawnFiles(),
+            m_convertedBytes + round.queue->doneSourceBytes(), m_sourceBytes);
+        return !m_stop;
+    });
+    if (converted.status == ConversionStatus::Stopped) {
+        m_failure = "stopped";
+        return std::nullopt;
+    }
+    if (converted.status == ConversionStatus::ThisComputer) {
+        m_failure = "cannot convert " + file + ": " + converted.message;
+        return std::nullopt;
+    }
+    if (converted.status != ConversionStatus::Done) {
+        leaveOut(counted, "left out " + file + ": " + converted.message);
+        return std::nullopt;
+    }
+    const std::string path = round.queue->pathOf(i);
+    const std::uint64_t length = platform::OrdinaryFileLength(path).value_or(0);
+    const std::uint64_t lands = RoundUpToBlock(length, m_run.plan.space.blockSize) + besides;
+    if (!m_ledger.recount(counted, lands)) {
+        leaveOut(counted,
+            "left out " + file + ": converted, it takes " + std::to_string(lands)
+                + " bytes, more than the budget has left");
+        if (m_run.rule == FillRule::FirstMisfit) {
+            m_ledger.undraw(round.drawn.files.size() - i - 1);
+            round.ended = true;
+        }
+        return std::nullopt;
+    }
+    return Source{path, length, lands, true};
+}
+
+bool CopySession::openSubfolder()
+{
+    const CopyPlan& plan = m_run.plan;
+    if (!plan.perFolder || m_landed.size() % *plan.perFolder != 0) {
+        return true;
+    }
+    const std::string subfolder = plan.subfolderOf(m_landed.size());
+    std::error_code error;
+    const std::filesystem::path made = platform::FsPath(plan.reached(subfolder));
+    if (!std::filesystem::create_directory(made, error) && (error || !std::filesystem::is_directory(made))) {
+        m_failure = "cannot make the folder " + plan.shown(subfolder) + ": "
+            + (error ? error.message() : std::string("a file has its name"));
+        return false;
+    }
+    return true;
+}
+
+void CopySession::leaveOut(std::uint64_t countedBytes, const std::string& why)
+{
+    m_progress.finish();
+    Report("warning: " + why);
+    m_ledger.giveBack(countedBytes);
 }
 
 void CopySession::withdrawLast()
@@ -331,7 +440,7 @@ void CopySession::withdrawLast()
     if (m_run.countOnly) {
         m_summary.plan.pop_back();
     } else {
-        RemoveFile(platform::JoinPath(m_run.plan.folder, m_targets.back()));
+        RemoveFile(m_run.plan.reached(m_targets.back()));
     }
     m_landed.pop_back();
     m_targets.pop_back();
@@ -339,23 +448,15 @@ void CopySession::withdrawLast()
     if (!m_run.countOnly) {
         removeEmptySubfolder(m_landed.size());
     }
-    m_summary.bytes -= m_landedBytes.back() + m_run.plan.placeBytes(m_landed.size());
-    m_landedBytes.pop_back();
-    m_diskBytes -= m_landedDiskBytes.back();
-    m_landedDiskBytes.pop_back();
-    --m_summary.files;
-    --m_drawnFiles;
 }
 
-void CopySession::land(const std::string& source, const std::string& target, const PlaylistEntry& entry,
-    std::uint64_t countedBytes, std::uint64_t diskBytes)
+void CopySession::land(
+    const std::string& source, const std::string& target, const PlaylistEntry& entry, const CopyRoom& room)
 {
     m_landed.push_back(source);
     m_targets.push_back(target);
     m_entries.push_back(entry);
-    m_landedBytes.push_back(countedBytes);
-    m_landedDiskBytes.push_back(diskBytes);
-    m_diskBytes += diskBytes;
+    m_ledger.land(room);
 }
 
 void CopySession::removeEmptySubfolder(std::size_t place) const
@@ -363,43 +464,47 @@ void CopySession::removeEmptySubfolder(std::size_t place) const
     const CopyPlan& plan = m_run.plan;
     if (plan.perFolder && place % *plan.perFolder == 0) {
         std::error_code error;
-        std::filesystem::remove(platform::FsPath(platform::JoinPath(plan.folder, plan.subfolderOf(place))), error);
+        std::filesystem::remove(platform::FsPath(plan.reached(plan.subfolderOf(place))), error);
     }
 }
 
-bool CopySession::finish()
+std::vector<Failure> CopySession::finish()
 {
     if (m_run.countOnly) {
-        if (m_failure) {
-            Report(*m_failure + "; planned " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)
-                + " files");
-        }
-        return !m_failure;
+        return failureSoFar("; planned ");
     }
-    m_summary.copiedFiles = m_landed.size();
-    if (m_failure) {
-        Report(*m_failure + "; copied " + std::to_string(m_landed.size()) + " of " + std::to_string(m_drawnFiles)
-            + " files");
-    }
-    bool written = true;
-    if (m_playlistFile && (!m_entries.empty() || !m_failure)) {
-        std::vector<std::string> leftOut;
-        std::optional<std::string> error = m_playlistFile->write(DialectText(m_entries, m_run.shape.dialect, leftOut));
-        for (const std::string& path : leftOut) {
-            Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
-        }
-        if (!error) {
-            error = m_playlistFile->name();
-        }
-        if (error) {
-            Report(*error + "; the " + std::to_string(m_landed.size()) + " files copied stay without a playlist");
-            written = false;
+    const bool write = m_playlistFile && (!m_entries.empty() || !m_failure) && folderReached();
+    std::vector<Failure> failures = failureSoFar("; copied ");
+    if (write) {
+        if (std::optional<std::string> error = writePlaylist()) {
+            failures.push_back(
+                Failure{*error + "; the " + std::to_string(m_landed.size()) + " files copied stay without a playlist",
+                    m_run.plan.playlistPath, {}});
         } else {
             m_summary.playlist = m_run.plan.playlistPath;
         }
     }
-    SyncFolder(m_run.plan.folder);
-    return !m_failure && written;
+    SyncFolder(m_run.plan.reach); // the copies' renames, and the playlist's, survive a pulled stick
+    return failures;
+}
+
+std::vector<Failure> CopySession::failureSoFar(const char* done) const
+{
+    if (!m_failure) {
+        return {};
+    }
+    const std::string soFar = std::to_string(m_landed.size()) + " of " + std::to_string(m_ledger.drawnFiles());
+    return {Failure{*m_failure + done + soFar + " files", m_run.plan.folder, {}}};
+}
+
+std::optional<std::string> CopySession::writePlaylist()
+{
+    std::vector<std::string> leftOut;
+    std::optional<std::string> error = m_playlistFile->write(DialectText(m_entries, m_run.shape.dialect, leftOut));
+    for (const std::string& path : leftOut) {
+        Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
+    }
+    return error ? error : m_playlistFile->name();
 }
 
 } // namespace vantoli::companion

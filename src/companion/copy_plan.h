@@ -2,19 +2,23 @@
 
 #include "companion/conversion.h"
 #include "companion/copy_file.h"
+#include "companion/failure.h"
 #include "companion/fill_plan.h"
 #include "companion/folder_lock.h"
 #include "companion/options.h"
 #include "companion/playlist_dialect.h"
 #include "companion/progress.h"
+#include "companion/room_ledger.h"
 #include "companion/summary.h"
 #include "platform/string_list.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace vantoli::companion
 {
@@ -22,7 +26,8 @@ namespace vantoli::companion
 // Where the copies go and how they are named and laid out.
 struct CopyPlan
 {
-    std::string folder;
+    std::string folder; // as messages and the playlist name it
+    std::string reach; // as the run's writes reach it (see FolderLock::reach)
     std::string playlistPath; // empty with --playlist none
     FolderSpace space;
     std::size_t firstNumber = 1;
@@ -31,7 +36,11 @@ struct CopyPlan
     std::size_t firstSubfolder = 1;
     int subfolderWidth = 2;
     bool asciiNames = false;
+    std::unique_ptr<FolderLock> lock; // none for a dry run onto a folder not made yet
 
+    // A path inside the folder as writes reach it, and as messages name it.
+    std::string reached(std::string_view inside) const;
+    std::string shown(std::string_view inside) const;
     // Where the copy of a file goes inside the folder when `copied` copies went before it.
     std::string targetOf(std::size_t copied, const std::string& source) const;
     // The numbered folder of that copy.
@@ -65,11 +74,11 @@ std::uint64_t BesidesBlocks(const PlaylistEntry& entry, const CopyPlan& plan, co
 // made nothing yet.
 std::optional<FolderSpace> ProbeNearestSpace(const std::string& folder);
 
-// Makes the copy's folder ready and takes it for this run, or says why not (reported). The lock is
-// held to the end of the run, so that no other run copies into the folder meanwhile. A dry run
-// makes and takes nothing.
-std::optional<CopyPlan> OpenCopyFolder(
-    const PickOptions& options, const std::string& listName, std::optional<FolderLock>& lock);
+// Makes the copy's folder ready and takes it for this run, or says why not. The plan holds the lock
+// to the end of the run, so that no other run copies into the folder meanwhile. A dry run
+// takes the lock too, and fails where the copy would, but makes and removes nothing: a folder that
+// is not there yet is checked where the copy would make it.
+std::variant<CopyPlan, Failure> OpenCopyFolder(const PickOptions& options, const std::string& listName);
 
 // What a copy run goes by besides the drawn files.
 struct CopyRun
@@ -80,6 +89,7 @@ struct CopyRun
     TagCache& tags;
     Conversions& conversions;
     FillRule rule;
+    unsigned conversionThreads = 1;
     // A dry run's: the files are converted and measured as for a copy, and each that would land
     // goes into the summary's plan, but nothing is written to the folder.
     bool countOnly = false;
@@ -90,13 +100,13 @@ struct CopyRun
 // cannot be copied as the fill counted it is left out and the copy goes on; a failure of the folder
 // stops it. Files to convert are converted on several cores meanwhile, and each counts what its
 // conversion really takes: one that turns out larger than the budget has left is left out, and under
-// the first-misfit rule the copy ends there.
+// the first-misfit rule the copy ends there. What each copy takes goes into the run's room ledger.
 class CopySession
 {
 public:
-    // `budgetBytes`: what the fill may take of the folder.
-    CopySession(const CopyRun& run, std::uint64_t budgetBytes, Progress& progress, const std::atomic<bool>& stop,
-        Summary& summary);
+    // `spareBytes`: what the fill may take of the folder.
+    CopySession(const CopyRun& run, const RoomShape& room, std::uint64_t spareBytes, Progress& progress,
+        const std::atomic<bool>& stop, Summary& summary);
     CopySession(const CopySession&) = delete;
     CopySession& operator=(const CopySession&) = delete;
 
@@ -107,45 +117,62 @@ public:
         Measured, // as what the folder has left: a copy that finds it full just did not fit
     };
 
-    // False when the playlist's file could not be made, which has been reported: nothing is copied.
-    bool opened() const { return m_opened; }
+    // Why the playlist's file could not be made, before any copy; then nothing is copied.
+    const std::optional<Failure>& openFailure() const { return m_openFailure; }
     // Copies files drawn within what is left of the budget. False when the copy must end: the folder
     // failed, the run was stopped, or a first misfit (or, in measured room, a full folder) ended it.
     bool copy(const DrawnFiles& drawn, Room roomRule = Room::Counted);
-    // The bytes of the budget that no copy has taken.
-    std::uint64_t spareBytes() const { return m_spare; }
-    // The room the next round goes by, once measured.
-    void setSpareBytes(std::uint64_t bytes) { m_spare = bytes; }
+    RoomLedger& ledger() { return m_ledger; }
     const StringList& landed() const { return m_landed; }
-    // The bytes the playlist of the copies so far will take, before its last block is rounded up.
-    std::uint64_t playlistBytes() const;
-    // What the copies so far take of the folder: their blocks, their entries and their folders.
-    std::uint64_t diskBytes() const { return m_diskBytes; }
     // Removes the copy that landed last again.
     void withdrawLast();
-    // Writes the playlist of what landed. False when something failed on the way (reported, with
-    // how far the copy got).
-    bool finish();
+    // Writes the playlist of what landed. What failed on the way, with how far the copy got, and
+    // what failed of the playlist, in that order.
+    std::vector<Failure> finish();
 
 private:
+    // One round's files and their conversions.
+    struct Round;
+
     const CopyRun& m_run;
     Progress& m_progress;
     const std::atomic<bool>& m_stop;
     Summary& m_summary;
+    RoomLedger m_ledger;
     std::optional<NewFile> m_playlistFile;
-    bool m_opened = true;
-    std::uint64_t m_spare;
+    std::optional<Failure> m_openFailure;
     StringList m_landed;
     std::vector<std::string> m_targets; // of each copy that landed, inside the folder
-    std::vector<std::uint64_t> m_landedBytes; // what each counted
-    std::vector<std::uint64_t> m_landedDiskBytes; // what each takes of the folder
-    std::uint64_t m_diskBytes = 0;
     std::vector<PlaylistEntry> m_entries;
-    std::size_t m_drawnFiles = 0;
     std::optional<std::string> m_failure;
+    // Of the whole run, for the progress line: the bytes to copy and copied, to convert and converted.
+    std::uint64_t m_plannedBytes = 0;
+    std::uint64_t m_doneBytes = 0;
+    std::uint64_t m_sourceBytes = 0;
+    std::uint64_t m_convertedBytes = 0;
 
-    void land(const std::string& source, const std::string& target, const PlaylistEntry& entry,
-        std::uint64_t countedBytes, std::uint64_t diskBytes);
+    // What a round's file is copied from: the source, or its conversion; nothing when it is left out
+    // or the copy must end (m_failure).
+    struct Source;
+    std::optional<Source> sourceOf(Round& round, std::size_t i, std::uint64_t besides);
+    // Where a copy lands and what it takes there.
+    struct Landing;
+    // The round's conversions started and its bytes counted; false when they cannot start.
+    bool startRound(Round& round);
+    // Copies the round's i-th file, or plans it in a dry run, or leaves it out.
+    void placeFile(Round& round, std::size_t i);
+    void writeCopy(Round& round, std::size_t i, const Source& from, const Landing& landing);
+    // The failure that ended the copy, with how far it got (`done`: "; copied ", "; planned ").
+    std::vector<Failure> failureSoFar(const char* done) const;
+    // Writes the playlist of what landed and gives it its name; nothing, or what went wrong.
+    std::optional<std::string> writePlaylist();
+    // Whether the folder's path still reaches the folder the run opened; false, with the failure,
+    // when it does not.
+    bool folderReached();
+    // Opens the numbered folder the next copy starts, where it starts one. False when it cannot.
+    bool openSubfolder();
+    void leaveOut(std::uint64_t countedBytes, const std::string& why);
+    void land(const std::string& source, const std::string& target, const PlaylistEntry& entry, const CopyRoom& room);
     // The numbered folder a copy at that place opened, when no copy landed in it after all.
     void removeEmptySubfolder(std::size_t place) const;
 };

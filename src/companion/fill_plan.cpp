@@ -1,7 +1,7 @@
 #include "companion/fill_plan.h"
 
-#include "generation/budget.h"
 #include "companion/artist_spread.h"
+#include "generation/budget.h"
 #include "platform/ascii_case.h"
 #include "platform/path_rules.h"
 
@@ -144,7 +144,7 @@ DrawnFiles DrawFiles(const CandidatePool& pool, const FillRequest& request, cons
         (request.recent.count(std::string(pool.item(k))) != 0 ? recent : fresh).add(pool.item(k));
     }
     DrawnFiles drawn;
-    std::map<std::string, std::size_t> perArtist; // of the files drawn so far
+    std::map<std::string, std::size_t> perArtist = request.perArtistBefore; // of the files drawn so far
     std::size_t artistsCounted = 0;
     const FileSizer sizeOf = [&](const std::string& path) -> std::optional<std::uint64_t> {
         if (request.maxPerArtist) {
@@ -172,7 +172,7 @@ DrawnFiles DrawFiles(const CandidatePool& pool, const FillRequest& request, cons
             artists.push_back(tags.artistKey(file));
         }
         DrawnFiles spread{{}, {}, drawn.total};
-        for (const std::size_t k : SpreadOrder(artists)) {
+        for (const std::size_t k : SpreadOrder(artists, request.artistBefore)) {
             spread.files.push_back(drawn.files[k]);
             spread.fileBytes.push_back(drawn.fileBytes[k]);
         }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "companion/track_tags.h"
 #include "generation/candidate_pool.h"
 #include "generation/playlist_fill.h"
-#include "companion/track_tags.h"
 #include "platform/random_source.h"
 #include "platform/string_list.h"
 
@@ -48,6 +48,11 @@ struct FillRequest
     bool albums = false;
     bool spreadArtists = false;
     std::set<std::string> recent; // drawn only once every other file is used up
+    // Of a later round of one playlist: the files each artist (by TagCache::artistKey) has in it
+    // already, which count against maxPerArtist, and the artist of its last file, which the spread
+    // keeps away from the round's first.
+    std::map<std::string, std::size_t> perArtistBefore;
+    std::optional<std::string> artistBefore;
 };
 
 struct DrawnFiles

@@ -389,6 +389,8 @@ constexpr OptionDeclaration kOptions[] = {
         "or below KBPS on the way, with their tags and cover; the budget counts the\n"
         "converted copies as they land",
         false, true, transcode, "mp3 opus aac m4a"},
+    {"--jobs", "", "N", kOutput, "with --transcode, convert on N threads (default: one a usable core)", false, true,
+        count<&PickOptions::jobs>, ""},
     {"--playlist", "", "KIND", kOutput, "m3u (default), m3u8 (UTF-8 with #EXTM3U and #EXTINF lines) or none", false,
         false, playlistKind, "m3u m3u8 none"},
     {"--playlist-paths", "", "HOW", kOutput,

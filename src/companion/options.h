@@ -38,6 +38,7 @@ struct PickOptions
     bool dryRun = false;
     bool estimate = false; // a dry run that converts counts the fill's estimates instead
     std::optional<std::string> transcode; // CODEC[:KBPS], with --copy-to
+    std::optional<std::size_t> jobs; // conversion threads; by default one a usable core
 };
 
 struct ShowHelp

@@ -1,13 +1,5 @@
 #include "companion/pick_run.h"
 
-#include "generation/budget.h"
-#include "generation/candidate_pool.h"
-#include "generation/dir_walk.h"
-#include "generation/file_lengths.h"
-#include "generation/list_name.h"
-#include "generation/playlist_file.h"
-#include "generation/random_pick.h"
-#include "generation/walk_lister.h"
 #include "companion/console.h"
 #include "companion/conversion.h"
 #include "companion/copy_file.h"
@@ -17,12 +9,22 @@
 #include "companion/history.h"
 #include "companion/name_text.h"
 #include "companion/progress.h"
+#include "companion/run_plan.h"
 #include "companion/safe_name.h"
 #include "companion/summary.h"
+#include "generation/budget.h"
+#include "generation/candidate_pool.h"
+#include "generation/dir_walk.h"
+#include "generation/file_lengths.h"
+#include "generation/list_name.h"
+#include "generation/playlist_file.h"
+#include "generation/random_pick.h"
+#include "generation/walk_lister.h"
 #include "platform/file_info.h"
 #include "platform/fs_path.h"
 #include "platform/path_rules.h"
 #include "platform/random_source.h"
+#include "platform/usable_cores.h"
 #include "platform/whole_file.h"
 #include "platform/whole_file_temporary.h"
 #include "sets/set_file.h"
@@ -33,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace vantoli::companion
@@ -40,35 +43,6 @@ namespace vantoli::companion
 namespace
 {
 
-// The directory set: the set file's lists, then the command line's directories.
-bool gatherDirectorySet(const PickOptions& options, StringList& searchDirs, StringList& excludeDirs)
-{
-    if (options.setFile) {
-        switch (LoadSetFile(*options.setFile, searchDirs, excludeDirs)) {
-        case SetLoad::Missing:
-            Report("no set file " + *options.setFile);
-            return false;
-        case SetLoad::Failed:
-            Report("cannot read the set file " + *options.setFile + ": it cannot be opened or is damaged");
-            return false;
-        case SetLoad::Loaded:
-            break;
-        }
-    }
-    searchDirs.insert(searchDirs.end(), options.searchDirs.begin(), options.searchDirs.end());
-    excludeDirs.insert(excludeDirs.end(), options.excludeDirs.begin(), options.excludeDirs.end());
-    if (searchDirs.empty()) {
-        Report("the set file " + *options.setFile + " lists no directory to search");
-        return false;
-    }
-    for (const std::string& dir : searchDirs) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(platform::FsPath(dir), error)) {
-            Report("warning: no directory " + dir + " to search");
-        }
-    }
-    return true;
-}
 
 // The walk's progress on a terminal; an interrupt stops it at its next subdirectory.
 class WalkProgress : public WalkObserver
@@ -130,13 +104,52 @@ bool isDrawnFormat(std::string_view path, const StringList& formats)
     return std::ranges::find(formats, extension) != formats.end();
 }
 
+// Lists as the walk's lister does, but never the folder copied into, however the walk reaches it (a
+// link to it, or a search directory reached through one): its copies would be drawn again.
+class SkipsFolder : public platform::DirLister
+{
+public:
+    SkipsFolder(std::unique_ptr<platform::DirLister> lister, platform::DirId skipped)
+        : m_lister(std::move(lister))
+        , m_skipped(skipped)
+    { }
+
+    bool List(const std::string& prefix, std::string_view pattern, platform::DirListing& out) override
+    {
+        if (!m_lister->List(prefix, pattern, out)) {
+            return false;
+        }
+        if (out.id == m_skipped) {
+            m_lister->SkipBelow(prefix);
+            return false; // as a folder that cannot be read: nothing below it counts
+        }
+        return true;
+    }
+    void SkipBelow(const std::string& prefix) override { m_lister->SkipBelow(prefix); }
+
+private:
+    std::unique_ptr<platform::DirLister> m_lister;
+    platform::DirId m_skipped;
+};
+
+// The lister of the walk: one that skips the folder copied into, where there is one.
+std::unique_ptr<platform::DirLister> walkLister(const StringList& excludeDirs, const std::optional<CopyPlan>& copy)
+{
+    std::unique_ptr<platform::DirLister> lister = MakeWalkLister(excludeDirs);
+    platform::DirListing folder;
+    if (copy && platform::SystemDirLister().List(platform::ListingPrefix(copy->reach), "", folder)) {
+        return std::make_unique<SkipsFolder>(std::move(lister), folder.id);
+    }
+    return lister;
+}
+
 // The candidates of the directory set in the order the draws count them; nothing when stopped.
 std::optional<CandidatePool> collectPool(const StringList& searchDirs, const StringList& excludeDirs,
-    const StringList& formats, Progress& progress, const std::atomic<bool>& stop)
+    const std::optional<CopyPlan>& copy, const StringList& formats, Progress& progress, const std::atomic<bool>& stop)
 {
     PickRun run = NewPickRun(searchDirs, excludeDirs);
     WalkProgress walking(progress, run.pool, stop);
-    const std::unique_ptr<platform::DirLister> lister = MakeWalkLister(run.excludeDirs);
+    const std::unique_ptr<platform::DirLister> lister = walkLister(run.excludeDirs, copy);
     const bool mp3Only = formats == StringList{"mp3"};
     const bool walked = CollectCandidates(run, walking, *lister, mp3Only ? kMp3Pattern : std::string_view("*"));
     progress.finish();
@@ -154,23 +167,6 @@ std::optional<CandidatePool> collectPool(const StringList& searchDirs, const Str
         }
     }
     return drawn;
-}
-
-// Where the playlist goes without a copy: a file, standard output or the Desktop.
-std::string outputPath(const PickOptions& options, const std::string& listName)
-{
-    if (options.outputFile == "-") {
-        return "-";
-    }
-    if (options.outputFile) {
-        std::error_code error; // the parser made sure the path can be made absolute
-        return std::filesystem::absolute(platform::FsPath(*options.outputFile), error).lexically_normal().string();
-    }
-    std::string path = PlaylistPath(DesktopFolder(), listName);
-    if (options.dialect.kind == PlaylistDialect::Kind::M3u8) {
-        path += "8";
-    }
-    return path;
 }
 
 PlaylistShape shapeOf(const PickOptions& options, const std::optional<CopyPlan>& copy, const std::string& output)
@@ -308,21 +304,38 @@ void planOf(const DrawnFiles& drawn, const std::optional<CopyPlan>& copy, const 
     leftFree(copy, budgetBytes, summary);
 }
 
-// What the playlist of the copies so far and the history will still take of the folder: their
-// blocks, and a block for the folder's growth where an entry may need it.
-std::uint64_t stillToWrite(const CopyPlan& copy, const CopySession& session, std::uint64_t newHistoryBytes)
+// Whether the playlist's name takes more of the folder's entries than its temporary name did: the
+// rename then needs a block more where the folder grows.
+bool playlistRenamedLonger(const CopyPlan& copy)
 {
-    const std::uint64_t block = copy.space.blockSize;
-    std::uint64_t bytes = RoundUpToBlock(session.playlistBytes(), block);
     const std::string temporaryName(kCopyTemporaryPrefix.size() + platform::kNewFileRandomChars, 'X');
-    if (!copy.playlistPath.empty()
-        && FolderEntryBytes(platform::BaseName(copy.playlistPath)) > FolderEntryBytes(temporaryName)) {
-        bytes += block; // renamed to a longer name than the one it was made under
+    return !copy.playlistPath.empty()
+        && FolderEntryBytes(platform::BaseName(copy.playlistPath)) > FolderEntryBytes(temporaryName);
+}
+
+// What the ledger of a copy goes by besides the copies: the budget, the blocks, what the playlist
+// and the history take before any copy's lines.
+RoomShape roomShapeOf(const CopyPlan& copy, const PlaylistShape& shape, std::uint64_t budgetBytes,
+    const std::optional<History>& history, std::optional<std::size_t> avoidRecent)
+{
+    RoomShape room{budgetBytes, copy.space.blockSize, copy.playlistPath.empty() ? 0 : HeaderBytes(shape.dialect),
+        playlistRenamedLonger(copy), std::nullopt};
+    if (history) {
+        History next = *history;
+        next.add({}, *avoidRecent); // each copy's line comes on top
+        room.historyBaseBytes = HistoryText(next).size();
     }
-    if (newHistoryBytes > 0) {
-        bytes += RoundUpToBlock(newHistoryBytes, block) + block;
+    return room;
+}
+
+// The folder's free space now, where the room is measured.
+std::optional<std::uint64_t> measuredFree(const CopyPlan& copy, bool measured)
+{
+    if (!measured) {
+        return std::nullopt;
     }
-    return bytes;
+    const std::optional<FolderSpace> now = ProbeFolderSpace(copy.reach);
+    return now && now->freeKnown ? now->freeBytes : 0;
 }
 
 // The copy's own: what its best fill goes by besides the first round's draw.
@@ -330,77 +343,112 @@ struct TopUp
 {
     const CandidatePool& pool;
     const FillCosts& costs;
-    const std::optional<History>& history;
-    std::optional<std::size_t> avoidRecent;
+    const CopyPlan& copy;
     // The budget is the folder's free space, and what is left of it is measured.
     bool measured;
 };
+
+// Makes a later round's request go on from the copies that landed: the artists' caps count their
+// files, and the spread keeps the round's first file from the last one's artist.
+void followLanded(const StringList& landed, TagCache& tags, FillRequest& request)
+{
+    if (request.maxPerArtist) {
+        request.perArtistBefore.clear();
+        for (const std::string& file : landed) {
+            ++request.perArtistBefore[tags.artistKey(file)];
+        }
+    }
+    if (request.spreadArtists && !landed.empty()) {
+        request.artistBefore = tags.artistKey(landed.back());
+    }
+}
+
+// The next round of a best fill: from the files not drawn yet, within the room the ledger has
+// spare. Nothing when it draws none; no files when its files were set aside.
+std::optional<DrawnFiles> drawRound(const TopUp& run, std::set<std::string>& drawnSoFar, FillRequest& request,
+    CopySession& session, TagCache& tags, platform::RandomSource& random)
+{
+    CandidatePool left;
+    for (std::size_t k = 0; k < run.pool.count(); ++k) {
+        if (drawnSoFar.count(std::string(run.pool.item(k))) == 0) {
+            left.add(run.pool.item(k));
+        }
+    }
+    request.budgetBytes = static_cast<double>(session.ledger().spareBytes());
+    followLanded(session.landed(), tags, request);
+    const std::size_t placesTaken = session.landed().size();
+    const FillCosts later{run.costs.fileBytes,
+        [&run, placesTaken](std::size_t place) { return run.costs.placeBytes(placesTaken + place); }};
+    DrawnFiles more = DrawFiles(left, request, later, tags, random);
+    if (more.files.empty()) {
+        return std::nullopt;
+    }
+    drawnSoFar.insert(more.files.begin(), more.files.end());
+    if (request.spreadArtists && request.artistBefore && tags.artistKey(more.files.front()) == *request.artistBefore) {
+        return DrawnFiles{}; // only the last copy's artist is left to this round: it would stand beside it
+    }
+    return more;
+}
 
 // A best fill goes on while the copies leave room. The fill counted each file to convert by an
 // estimate on the high side, and what the conversions saved may take more files; and it kept whole
 // blocks aside for the playlist, the folder and the history, of which they need only what their
 // bytes come to once the copies are known. Where the budget is the folder's free space, what is
 // left of it is measured, since the folder grows by whole blocks. Each round draws from the files
-// not drawn yet, so no file is converted twice and the rounds end.
-void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, const CopyPlan& copy, CopySession& session,
-    TagCache& tags, platform::RandomSource& random, Summary& summary)
+// not drawn yet, so no file is converted twice and the rounds end. The last round's playlist lines
+// and the folder's growth are known only once its copies are counted: those that leave the
+// playlist or the history no room go again.
+void topUp(const TopUp& run, const DrawnFiles& drawn, FillRequest request, CopySession& session, TagCache& tags,
+    platform::RandomSource& random)
 {
-    const auto toWrite = [&] {
-        std::uint64_t historyBytes = 0;
-        if (run.history) {
-            History next = *run.history;
-            next.add(session.landed(), *run.avoidRecent);
-            historyBytes = HistoryText(next).size();
-        }
-        return stillToWrite(copy, session, historyBytes);
-    };
-    const auto freeNow = [&copy] {
-        const std::optional<FolderSpace> now = ProbeFolderSpace(copy.folder);
-        return now && now->freeKnown ? now->freeBytes : 0;
-    };
-    const auto room = [&]() -> std::uint64_t {
-        const std::uint64_t kept = run.measured ? toWrite() : session.diskBytes() + toWrite();
-        const std::uint64_t left = run.measured ? freeNow() : summary.budgetBytes;
-        return left - std::min(left, kept);
-    };
-    const auto overfull
-        = [&] { return run.measured ? freeNow() < toWrite() : session.diskBytes() + toWrite() > summary.budgetBytes; };
+    const auto freeNow = [&run] { return measuredFree(run.copy, run.measured); };
     const std::size_t firstRound = session.landed().size();
     std::set<std::string> drawnSoFar(drawn.files.begin(), drawn.files.end());
     for (;;) {
-        CandidatePool left;
-        for (std::size_t k = 0; k < run.pool.count(); ++k) {
-            if (drawnSoFar.count(std::string(run.pool.item(k))) == 0) {
-                left.add(run.pool.item(k));
-            }
-        }
-        session.setSpareBytes(room());
-        request.budgetBytes = static_cast<double>(session.spareBytes());
-        const std::size_t placesTaken = session.landed().size();
-        const FillCosts later{run.costs.fileBytes,
-            [&run, placesTaken](std::size_t place) { return run.costs.placeBytes(placesTaken + place); }};
-        const DrawnFiles more = DrawFiles(left, request, later, tags, random);
-        if (more.files.empty()) {
-            break;
-        }
-        drawnSoFar.insert(more.files.begin(), more.files.end());
-        summary.files += more.files.size();
-        summary.bytes += more.total;
-        if (!session.copy(more, run.measured ? CopySession::Room::Measured : CopySession::Room::Counted)) {
+        session.ledger().setSpareFromRoom(freeNow());
+        const std::optional<DrawnFiles> more = drawRound(run, drawnSoFar, request, session, tags, random);
+        if (!more
+            || (!more->files.empty()
+                && !session.copy(*more, run.measured ? CopySession::Room::Measured : CopySession::Room::Counted))) {
             break;
         }
     }
-    // The last round's playlist lines and the folder's growth are known only once its copies are
-    // counted: those that leave the playlist or the history no room go again.
-    while (session.landed().size() > firstRound && overfull()) {
-        session.withdrawLast();
+    session.ledger().settle(firstRound, freeNow, [&session] { session.withdrawLast(); });
+}
+
+// Why a draw took no file although the directories hold some: what the smallest of them (or, of
+// whole albums, the smallest album) takes against the room there was. Nothing when it took some, or
+// there were none to take.
+std::optional<Failure> nothingFits(
+    const CandidatePool& pool, const DrawnFiles& drawn, const Budget& budget, bool albums, bool roomIsFreeSpace)
+{
+    if (!drawn.files.empty() || pool.count() == 0) {
+        return std::nullopt;
     }
-    if (run.measured) {
-        // What the run takes of the folder's free space, as measured, once the playlist and the
-        // history are written too.
-        const std::uint64_t leftFree = freeNow();
-        summary.bytes = copy.space.freeBytes - std::min(copy.space.freeBytes, leftFree - std::min(leftFree, toWrite()));
+    // What each file, or each album folder's files at the places they would take, come to.
+    std::map<std::string, std::pair<std::uint64_t, std::size_t>> takes;
+    for (std::size_t k = 0; k < pool.count(); ++k) {
+        const std::string path(pool.item(k));
+        if (const std::optional<std::uint64_t> bytes = budget.costs.fileBytes(path)) {
+            auto& [total, files] = takes[albums ? std::string(platform::ParentOf(path)) : path];
+            total += *bytes + budget.costs.placeBytes(files++);
+        }
     }
+    if (takes.empty()) {
+        return Failure{
+            "none of the " + std::to_string(pool.count()) + " files found can be read; no playlist written", {}, {}};
+    }
+    std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
+    for (const auto& [name, total] : takes) {
+        smallest = std::min(smallest, total.first);
+    }
+    // What the playlist and the history keep aside is part of what a file needs.
+    smallest += static_cast<std::uint64_t>(budget.budgetBytes - budget.fillBytes);
+    const std::string room = std::to_string(static_cast<std::uint64_t>(budget.budgetBytes));
+    return Failure{"nothing fits: " + (roomIsFreeSpace ? room + " bytes free" : "a budget of " + room + " bytes")
+            + ", the smallest " + (albums ? "album" : "file") + " takes " + std::to_string(smallest)
+            + "; no playlist written",
+        {}, {}};
 }
 
 void showSummary(const PickOptions& options, const Summary& summary)
@@ -417,54 +465,115 @@ void showSummary(const PickOptions& options, const Summary& summary)
     }
 }
 
+// The copies' numbers and folders are as wide as the most files the pool could give them.
+void fitNumbering(std::optional<CopyPlan>& copy, std::size_t poolFiles)
+{
+    if (!copy) {
+        return;
+    }
+    copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + poolFiles);
+    if (copy->perFolder) {
+        const std::size_t lastSubfolder = copy->firstSubfolder + poolFiles / *copy->perFolder;
+        copy->subfolderWidth = std::max(2, static_cast<int>(std::to_string(lastSubfolder).size()));
+    }
+}
+
+// What the fill drew, and what a copy's later rounds draw with.
+struct Drawing
+{
+    const CandidatePool& pool;
+    const Budget& budget;
+    const FillRequest& request;
+    const DrawnFiles& drawn;
+    TagCache& tags;
+    Conversions& conversions;
+    platform::RandomSource& random;
+};
+
+// What a run landed: the files, whether all went well, and whether the playlist was written.
+struct Landed
+{
+    StringList files;
+    bool done = true;
+    bool playlistLanded = true; // with no playlist to write, the copies are what lands
+    std::vector<Failure> failures; // for the top of the run to say
+};
+
+// Copies what the fill drew, and with a best fill the later rounds; the summary gets what landed.
+// A failure when the playlist's file could not be made, before any copy.
+std::variant<Landed, Failure> copyDrawn(const PickOptions& options, const CopyPlan& copy, const PlaylistShape& shape,
+    const std::optional<History>& history, Drawing& drawing, Progress& progress, const std::atomic<bool>& stop,
+    Summary& summary)
+{
+    // A dry run of a copy goes the copy's way, counting what would land instead of copying it.
+    const bool countOnly = options.dryRun;
+    const auto threads = static_cast<unsigned>(
+        std::min<std::size_t>(options.jobs.value_or(platform::UsableCores()), std::numeric_limits<unsigned>::max()));
+    const CopyRun run{
+        copy, shape, history.has_value(), drawing.tags, drawing.conversions, options.fillRule, threads, countOnly};
+    CopySession session(run, roomShapeOf(copy, shape, summary.budgetBytes, history, options.avoidRecent),
+        static_cast<std::uint64_t>(drawing.budget.fillBytes), progress, stop, summary);
+    if (session.openFailure()) {
+        return *session.openFailure();
+    }
+    const bool goOn = session.copy(drawing.drawn);
+    // Whole albums are kept to one round, which counts them whole.
+    const bool toppedUp = goOn && options.fillRule == FillRule::Best && !options.albums;
+    const bool measured = toppedUp && !countOnly && copy.space.freeKnown && summary.budgetBytes == copy.space.freeBytes;
+    if (toppedUp) {
+        topUp(TopUp{drawing.pool, drawing.budget.costs, copy, measured}, drawing.drawn, drawing.request, session,
+            drawing.tags, drawing.random);
+    }
+    Landed landed{session.landed(), true, false, session.finish()};
+    landed.done = landed.failures.empty();
+    landed.playlistLanded = copy.playlistPath.empty() || summary.playlist.has_value();
+    const RoomFigures figures = session.ledger().figures(measuredFree(copy, measured), copy.space.freeBytes);
+    summary.files = figures.files;
+    summary.bytes = figures.bytes;
+    summary.drawnFiles = figures.drawnFiles;
+    summary.copiedFiles = countOnly ? 0 : figures.files;
+    return landed;
+}
+
+// Adds the run to the history and writes it, where there is one and the run landed files under a
+// playlist that was written. False when it could not be written (reported).
+bool recordRun(const PickOptions& options, RunPlan& plan, const Landed& landed)
+{
+    // A run that landed nothing would take one of --avoid-recent's runs for nothing.
+    if (!plan.history || options.dryRun || !landed.playlistLanded || landed.files.empty()) {
+        return true;
+    }
+    plan.history->add(landed.files, *options.avoidRecent);
+    const std::string text = HistoryText(*plan.history);
+    // Never made anew where the target was: its folder is the one the run holds.
+    const bool folderThere = plan.copy
+        ? !plan.copy->lock || plan.copy->lock->stillReached()
+        : platform::EnsureDirectory(platform::FsPath(plan.historyPath).parent_path().string());
+    if (!folderThere || IsLink(plan.historyReach) || !platform::WriteFileWhole(plan.historyReach, text)) {
+        Report("cannot write the history " + plan.historyPath);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
 {
-    StringList searchDirs;
-    StringList excludeDirs;
-    if (!gatherDirectorySet(options, searchDirs, excludeDirs)) {
-        return ExitStatus::Failed;
+    std::variant<RunPlan, Failure> resolved = ResolveRun(options);
+    if (const Failure* failure = std::get_if<Failure>(&resolved)) {
+        Report(failure->text());
+        return failure->status;
     }
-    // A folder copied into inside a searched one would feed its copies to the next run's draw.
-    if (options.copyTo) {
-        excludeDirs.push_back(*options.copyTo);
-    }
-    const std::string listName = options.listName.value_or(kDefaultListName);
-    // Asked before anything is made there: a budget of nothing would copy nothing and say it did well.
-    if (options.copyTo && !options.budgetMegabytes) {
-        const std::optional<FolderSpace> space = ProbeNearestSpace(*options.copyTo);
-        if (space && !space->freeKnown) {
-            Report("the file system of " + *options.copyTo + " does not say how much space is free: give --size");
-            return ExitStatus::Usage;
-        }
-    }
-    std::optional<FolderLock> lock;
-    std::optional<CopyPlan> copy;
-    if (options.copyTo && !(copy = OpenCopyFolder(options, listName, lock))) {
-        return ExitStatus::Failed;
-    }
-    const std::string output = outputPath(options, listName);
-    const std::string historyPath = HistoryPath(options.copyTo, output);
-    std::optional<History> history;
-    if (options.avoidRecent && !(history = ReadHistory(historyPath))) {
-        Report("cannot read the history " + historyPath + ": it cannot be opened or is damaged");
-        return ExitStatus::Failed;
-    }
-
+    auto& plan = std::get<RunPlan>(resolved);
     Progress progress(!options.quiet && !options.dryRun);
-    std::optional<CandidatePool> pool = collectPool(searchDirs, excludeDirs, options.formats, progress, stop);
+    std::optional<CandidatePool> pool
+        = collectPool(plan.searchDirs, plan.excludeDirs, plan.copy, options.formats, progress, stop);
     if (!pool) {
         return ExitStatus::Stopped;
     }
-    if (copy) {
-        copy->numberWidth = CopyNumberWidth(copy->firstNumber - 1 + pool->count());
-        if (copy->perFolder) {
-            const std::size_t lastSubfolder = copy->firstSubfolder + pool->count() / *copy->perFolder;
-            copy->subfolderWidth = std::max(2, static_cast<int>(std::to_string(lastSubfolder).size()));
-        }
-    }
-    const PlaylistShape shape = shapeOf(options, copy, output);
+    fitNumbering(plan.copy, pool->count());
+    const PlaylistShape shape = shapeOf(options, plan.copy, plan.output);
 
     Summary summary;
     summary.seed = options.seed.value_or(platform::FreshSeed());
@@ -473,14 +582,15 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     summary.dryRun = options.dryRun;
     TagCache tags;
     Conversions conversions(options.transcode);
-    const std::uint64_t historyBytes = history ? HistoryText(*history).size() : 0;
+    const std::uint64_t historyBytes = plan.history ? HistoryText(*plan.history).size() : 0;
     // Sizes the rest of the pool at once on every core once the fill has drawn a share of it.
     ReadAheadSizer readableLength(*pool, platform::ReadableFileLength);
-    const Budget budget = budgetFor(options, copy, shape, tags, conversions, historyBytes, readableLength);
+    const Budget budget = budgetFor(options, plan.copy, shape, tags, conversions, historyBytes, readableLength);
     summary.budgetBytes = static_cast<std::uint64_t>(budget.budgetBytes);
     summary.budgetCapped = budget.capped;
-    FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums, options.spreadArtists,
-        history ? history->recent(*options.avoidRecent) : std::set<std::string>{}};
+    const FillRequest request{options.fillRule, budget.fillBytes, options.maxPerArtist, options.albums,
+        options.spreadArtists, plan.history ? plan.history->recent(*options.avoidRecent) : std::set<std::string>{}, {},
+        std::nullopt};
     platform::SeededRandom random(summary.seed);
     const DrawnFiles drawn = DrawFiles(*pool, request, budget.costs, tags, random);
     summary.bytes = drawn.total;
@@ -488,52 +598,45 @@ ExitStatus RunPick(const PickOptions& options, const std::atomic<bool>& stop)
     if (stop) {
         return ExitStatus::Stopped; // interrupted while the fill sized the files: nothing is written
     }
+    const bool roomIsFreeSpace
+        = plan.copy && plan.copy->space.freeKnown && summary.budgetBytes == plan.copy->space.freeBytes;
+    if (const std::optional<Failure> failure = nothingFits(*pool, drawn, budget, options.albums, roomIsFreeSpace)) {
+        Report(failure->text());
+        return failure->status;
+    }
 
-    // A dry run of a copy goes the copy's way, counting what would land instead of copying it.
-    const bool countOnly = options.dryRun && copy && !options.estimate;
-    if (options.dryRun && !countOnly) {
-        planOf(drawn, copy, shape, conversions, summary.budgetBytes, summary);
+    // A dry run by the fill's estimates, or of no copy, shows what the fill drew.
+    if (options.dryRun && (!plan.copy || options.estimate)) {
+        planOf(drawn, plan.copy, shape, conversions, summary.budgetBytes, summary);
         showSummary(options, summary);
         return ExitStatus::Done;
     }
-    StringList landed = drawn.files;
-    bool done = true;
-    if (copy) {
-        const CopyRun run{*copy, shape, history.has_value(), tags, conversions, options.fillRule, countOnly};
-        CopySession session(run, static_cast<std::uint64_t>(budget.fillBytes), progress, stop, summary);
-        if (!session.opened()) {
-            return ExitStatus::Failed;
+    Landed landed{drawn.files, true, true, {}};
+    if (plan.copy) {
+        Drawing drawing{*pool, budget, request, drawn, tags, conversions, random};
+        std::variant<Landed, Failure> copied
+            = copyDrawn(options, *plan.copy, shape, plan.history, drawing, progress, stop, summary);
+        if (const Failure* failure = std::get_if<Failure>(&copied)) {
+            Report(failure->text());
+            return failure->status;
         }
-        const bool goOn = session.copy(drawn);
-        // Whole albums and artist caps are kept to one round, which counts them whole.
-        if (goOn && options.fillRule == FillRule::Best && !options.albums && !options.maxPerArtist) {
-            const bool measured = !countOnly && copy->space.freeKnown && summary.budgetBytes == copy->space.freeBytes;
-            topUp(TopUp{*pool, budget.costs, history, options.avoidRecent, measured}, drawn, request, *copy, session,
-                tags, random, summary);
-        }
-        done = session.finish();
-        landed = session.landed();
-        if (countOnly) {
-            summary.files = landed.size(); // as many as the plan shows
-            leftFree(copy, summary.budgetBytes, summary);
+        landed = std::move(std::get<Landed>(copied));
+        if (options.dryRun) {
+            leftFree(plan.copy, summary.budgetBytes, summary);
         }
     } else if (options.dialect.kind != PlaylistDialect::Kind::None) {
-        done = writePlaylist(options, listName, output, shape, drawn.files, tags, summary);
+        landed.done = writePlaylist(options, plan.listName, plan.output, shape, drawn.files, tags, summary);
+        landed.playlistLanded = landed.done;
     }
-    if (history && !options.dryRun && (done || !landed.empty())) {
-        history->add(landed, *options.avoidRecent);
-        const std::string text = HistoryText(*history);
-        if (!platform::EnsureDirectory(platform::FsPath(historyPath).parent_path().string())
-            || !platform::WriteFileWhole(historyPath, text)) {
-            Report("cannot write the history " + historyPath);
-            done = false;
-        }
+    for (const Failure& failure : landed.failures) {
+        Report(failure.text());
     }
+    landed.done = recordRun(options, plan, landed) && landed.done;
     showSummary(options, summary);
-    if (copy && stop) {
+    if (plan.copy && stop) {
         return ExitStatus::Stopped;
     }
-    return done ? ExitStatus::Done : ExitStatus::Failed;
+    return landed.done ? ExitStatus::Done : ExitStatus::Failed;
 }
 
 } // namespace vantoli::companion

@@ -1,7 +1,7 @@
 #include "companion/progress.h"
 
-#include "generation/budget.h"
 #include "companion/console.h"
+#include "generation/budget.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -48,9 +48,11 @@ std::string SummaryLine(const Summary& summary)
         + " bytes of a budget of " + std::to_string(summary.budgetBytes)
         + (summary.budgetCapped ? " (--size capped to the free space)" : "") + ", fill " + ruleName(summary.fillRule)
         + ", seed " + std::to_string(summary.seed);
-    if (summary.copyTo) {
-        line += ", copied " + std::to_string(summary.copiedFiles) + " of " + std::to_string(summary.files) + " into "
-            + Printable(*summary.copyTo);
+    if (summary.copyTo && summary.dryRun) {
+        line += ", to copy into " + Printable(*summary.copyTo);
+    } else if (summary.copyTo) {
+        line += ", copied " + std::to_string(summary.copiedFiles) + " of " + std::to_string(summary.drawnFiles)
+            + " into " + Printable(*summary.copyTo);
     }
     if (summary.playlist) {
         line += ", playlist " + Printable(*summary.playlist);
@@ -75,7 +77,10 @@ std::string SummaryJson(const Summary& summary)
     member(json, "playlist", summary.playlist ? jsonString(*summary.playlist) : "null");
     if (summary.copyTo) {
         member(json, "copyTo", jsonString(*summary.copyTo));
+    }
+    if (summary.copyTo && !summary.dryRun) {
         member(json, "copied", std::to_string(summary.copiedFiles));
+        member(json, "drawn", std::to_string(summary.drawnFiles));
     }
     if (summary.dryRun) {
         member(json, "dryRun", "true");

@@ -24,8 +24,10 @@ struct PlanEntry
 // What one run did, for the closing line or the JSON object.
 struct Summary
 {
+    // With a copy, what landed (in a dry run, what would): the files, and what they and the
+    // playlist take on the folder's blocks.
     std::size_t files = 0;
-    std::uint64_t bytes = 0; // with a copy: what the copies and the playlist take on the folder's blocks
+    std::uint64_t bytes = 0;
     std::uint64_t budgetBytes = 0;
     bool budgetCapped = false; // cut down to the copy folder's free space from a larger --size
     std::uint64_t seed = 0;
@@ -33,6 +35,7 @@ struct Summary
     std::optional<std::string> playlist; // where it was written; nothing for standard output or a failure
     std::optional<std::string> copyTo;
     std::size_t copiedFiles = 0;
+    std::size_t drawnFiles = 0; // with a copy: drawn in every round, those left out included
     bool dryRun = false;
     std::vector<PlanEntry> plan; // a dry run's
     std::optional<std::uint64_t> freeBytes; // a dry run's: left free on the folder, or of the budget

@@ -1,5 +1,7 @@
 #include "companion/artist_spread.h"
 #include "companion/ascii_name.h"
+#include "companion/conversion.h"
+#include "companion/copy_file.h"
 #include "companion/history.h"
 #include "companion/options.h"
 #include "companion/playlist_dialect.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -121,6 +124,57 @@ TEST(SpreadOrder, NoTwoNeighboursShareAnArtistWhereverThatCanBe)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SpreadOrder(c.artists), c.order);
+    }
+    // A later round keeps its first file from the artist the playlist so far ends with.
+    EXPECT_EQ(SpreadOrder({"a", "b"}, "a"), (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(SpreadOrder({"a", "a", "b"}, "a"), (std::vector<std::size_t>{2, 0, 1}));
+    EXPECT_EQ(SpreadOrder({"a", "b", "c"}, "z"), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(SpreadOrder({"a"}, "a"), (std::vector<std::size_t>{0})); // nothing else to put first
+}
+
+// What a killed run left in a folder it copied into is cleared by the next; nothing else is.
+TEST(CopyTemporary, EveryTemporaryNameOfARunAndNoOther)
+{
+    const struct
+    {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".vantoli-pick-Ab3dE9", true}, // a copy's or the playlist's
+        {"..vantoli-history.0123456789abcdef", true}, // the history's, replaced whole
+        {".vantoli-history", false},
+        {"..vantoli-history.0123456789abcde", false},
+        {"..vantoli-history.0123456789abcdeg", false},
+        {"..car.m3u.0123456789abcdef", false}, // not a name this run makes on a target
+        {".vantoli-pick-Ab3dE", false},
+        {"001 - a.mp3", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsCopyTemporary(c.name), c.temporary) << c.name;
+    }
+}
+
+// A conversion that fails for want of this computer's resources ends the run; one that fails for
+// its source leaves the file out.
+TEST(Conversion, AFailureOfThisComputerIsToldFromOneOfTheSource)
+{
+    // The system's words for an error, as this platform's C library gives them.
+    const auto words = [](std::errc error) { return std::make_error_code(error).message(); };
+    const struct
+    {
+        std::string message;
+        bool thisComputer;
+    } cases[] = {
+        {"cannot write the new file: " + words(std::errc::no_space_on_device), true},
+        {"cannot create the new file: " + words(std::errc::permission_denied), true},
+        {"not a music file: " + words(std::errc::too_many_files_open), true},
+        {"cannot open the source: " + words(std::errc::not_enough_memory), true},
+        {"not a music file: Invalid data found when processing input", false},
+        {"cannot open the source: " + words(std::errc::permission_denied), false},
+        {"no stream can be read", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsThisComputersFailure(c.message), c.thisComputer) << c.message;
     }
 }
 

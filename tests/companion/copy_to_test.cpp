@@ -320,6 +320,28 @@ TEST_F(CopyTo, FillsTheStickWithSafeNumberedNamesAndAPlaylistThatPlays)
     EXPECT_NE(again.err.find("will not overwrite"), std::string::npos) << again.err;
 }
 
+TEST_F(CopyTo, AStickTooFullForAnyFileFailsWithWhatItHasAndWhatTheSmallestTakes)
+{
+    mountStick("size=64k");
+    m_tree.file("lib/a.mp3", 200000);
+    m_tree.file("lib/b.mp3", 300000);
+    const std::string dir = m_tree.dir("stick/music");
+    const std::uint64_t freeBefore = freeBytes();
+    const Outcome outcome = pick(
+        m_tree, {"--search", m_tree.path("lib"), "--copy-to", dir, "--name", "car", "--avoid-recent", "3", "--quiet"});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(outcome.err, said,
+        std::regex(
+            R"(vantoli-pick: nothing fits: (\d+) bytes free, the smallest file takes (\d+); no playlist written)")))
+        << outcome.err;
+    EXPECT_EQ(std::stoull(said[1]), freeBefore);
+    // Its 49 blocks of 4 KiB, and what its line and entry and the playlist and history are kept.
+    EXPECT_GE(std::stoull(said[2]), 49U * 4096);
+    EXPECT_LT(std::stoull(said[2]), 49U * 4096 + 5 * 4096);
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{}); // no playlist, no history
+}
+
 TEST_F(CopyTo, TheSeedGivesTheSameCopiesFromACopyOfTheTree)
 {
     // A tmpfs lists a folder in the order its files were made: here one library and its copy made
@@ -654,6 +676,85 @@ TEST_F(CopyTo, AStickThatFillsUpMidConversionKeepsTheCopiesDoneAndNoTemporary)
     EXPECT_EQ(namesIn(m_tree.path("tmp")), std::set<std::string>{});
 }
 
+// A conversion that fails because this computer has no room left for it in $TMPDIR says nothing
+// of its file: the run ends with the reason instead of leaving the files out one by one.
+TEST_F(CopyTo, AConversionThatFindsTheTemporaryFolderFullEndsTheRun)
+{
+#if !VANTOLI_TEST_MEDIA
+    GTEST_SKIP() << "this build has no media libraries";
+#endif
+    const std::string tone = audioFixture(m_tree, "tone.flac", "A");
+    for (int i = 0; i < 4; ++i) {
+        m_tree.write("lib/" + std::to_string(i) + ".flac", tone);
+    }
+    mountStick("size=8k"); // the temporary folder, too small for any conversion
+    const testing::ScopedEnv temporary("TMPDIR", m_stick);
+    const std::string dir = m_tree.path("music");
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", dir, "--name", "car",
+            "--quiet"});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(": No space left on device"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("left out"), std::string::npos) << outcome.err;
+    EXPECT_EQ(namesIn(m_stick), std::set<std::string>{});
+}
+
+// The conversions run ahead of the copy by a file a thread at most: with the stick stalled (its
+// FUSE daemon stopped) the copy stands still, and the temporary folder must not fill up meanwhile.
+TEST_F(CopyTo, ConversionsRunNoMoreThanAFileAThreadAheadOfTheCopy)
+{
+#if !VANTOLI_TEST_MEDIA
+    GTEST_SKIP() << "this build has no media libraries";
+#endif
+    if (!canMountFuse()) {
+        GTEST_SKIP() << "a FAT32 stick needs /dev/fuse, and this machine has none";
+    }
+    const std::string tone = audioFixture(m_tree, "tone.flac", "A");
+    for (int i = 0; i < 16; ++i) {
+        m_tree.write("lib/" + std::to_string(i) + ".flac", tone);
+    }
+    const std::string tmp = m_tree.dir("tmp");
+    const testing::ScopedEnv temporary("TMPDIR", tmp);
+    mountFat32Stick(8 << 20);
+    Started run(m_tree,
+        pickCommand({"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--jobs", "2",
+            "--copy-to", m_stick + "/music", "--size", "4", "--quiet"}));
+    const auto isQueueFolder
+        = [](const std::string& name) { return std::regex_match(name, std::regex("vantoli-pick-[0-9a-f]{8}")); };
+    std::string folder;
+    for (const auto begun = std::chrono::steady_clock::now();
+         folder.empty() && std::chrono::steady_clock::now() - begun < std::chrono::seconds(10);) {
+        for (const std::string& name : namesIn(tmp)) {
+            folder = isQueueFolder(name) ? tmp + "/" + name : folder;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(folder.empty());
+    ::kill(m_fusefat->pid(), SIGSTOP); // the copy's next step on the stick waits from now on
+    const auto conversions = [&folder] {
+        std::size_t count = 0;
+        std::error_code gone; // once the run is done with it
+        for (const auto& entry : std::filesystem::directory_iterator(folder, gone)) {
+            count += entry.path().extension() == ".mp3" ? 1U : 0U;
+        }
+        return count;
+    };
+    // Long enough for every tone to be converted, were nothing holding the threads back.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::size_t most = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        most = std::max(most, conversions());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(m_fusefat->pid(), SIGCONT);
+    const Outcome outcome = run.finish();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_GE(most, 1U);
+    EXPECT_LE(most, 3U); // the two threads' and the one the copy takes
+    EXPECT_EQ(lines(ReadBytes(m_stick + "/music/vantoli.m3u").value_or("")).size(), 16U);
+    EXPECT_EQ(unmountAndCheck().status, 0);
+}
+
 TEST_F(CopyTo, ACopyCutShortPartWayLeavesNoPartialFile)
 {
     // Files above the size limit fail part-way through their write.
@@ -744,17 +845,80 @@ TEST_F(CopyTo, AFileThatGrowsAfterTheFillIsLeftOutOfTheCopy)
 
 // Starts a run of three 32 MB files into `dir`, and stops it in the middle of its second copy, with
 // the first copy whole in the folder. Null when the run could not be caught there.
-std::unique_ptr<Started> stoppedInSecondCopy(const TempTree& tree, const std::string& library, const std::string& dir)
+std::unique_ptr<Started> stoppedInSecondCopy(
+    const TempTree& tree, const std::string& library, const std::string& dir, const std::vector<std::string>& more = {})
 {
     FolderWatch watch(dir);
-    auto run = std::make_unique<Started>(
-        tree, pickCommand({"--search", library, "--copy-to", dir, "--name", "car", "--seed", "1", "--quiet"}));
+    std::vector<std::string> args = {"--search", library, "--copy-to", dir, "--name", "car", "--seed", "1", "--quiet"};
+    args.insert(args.end(), more.begin(), more.end());
+    auto run = std::make_unique<Started>(tree, pickCommand(args));
     const auto isCopy = [](const std::string& name) { return name.ends_with(".mp3"); };
     if (!watch.waitFor(true, isCopy) || !watch.waitFor(false, isTemporary)) {
         return nullptr;
     }
     ::kill(run->pid(), SIGSTOP);
     return run;
+}
+
+// A folder removed mid-copy, or a stick pulled out (a lazy unmount, which leaves its mount point a
+// bare folder of the computer's own disk): the run makes nothing in its place, neither the folder
+// it copied into nor the history.
+TEST_F(CopyTo, AFolderGoneMidCopyIsNotMadeAgainAnywhere)
+{
+    mountStick("size=256m");
+    for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
+        m_tree.file(std::string("big/") + name, 32 << 20);
+    }
+    const struct
+    {
+        const char* how;
+        bool unmounted;
+    } cases[] = {{"removed", false}, {"unmounted", true}};
+    for (const auto& [how, unmounted] : cases) {
+        SCOPED_TRACE(how);
+        const std::string dir = m_tree.dir("stick/music");
+        std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_tree.path("big"), dir, {"--avoid-recent", "2"});
+        ASSERT_TRUE(run);
+        if (unmounted) {
+            ASSERT_EQ(::umount2(m_stick.c_str(), MNT_DETACH), 0);
+            m_mounted = false;
+        } else {
+            std::filesystem::remove_all(dir);
+        }
+        ::kill(run->pid(), SIGCONT);
+        const Outcome outcome = run->finish();
+        if (!unmounted) {
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            EXPECT_NE(outcome.err.find("No such file or directory"), std::string::npos) << outcome.err;
+        }
+        EXPECT_NE(outcome.status, 128 + SIGKILL) << outcome.err;
+        EXPECT_EQ(namesIn(m_stick), std::set<std::string>{}) << outcome.err;
+    }
+}
+
+// A dry run takes the folder as the copy would, and fails where the copy would.
+TEST_F(CopyTo, ADryRunOntoAReadOnlyStickFailsAsTheCopyWould)
+{
+    mountStick("size=1m");
+    makePlayableLibrary(8);
+    m_tree.dir("stick/music");
+    ASSERT_EQ(::mount(nullptr, m_stick.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+    for (const std::string& dir : {m_stick + "/music", m_stick + "/new/music"}) {
+        SCOPED_TRACE(dir);
+        for (const bool dryRun : {true, false}) {
+            std::vector<std::string> args = {"--search", m_tree.path("lib"), "--copy-to", dir, "--quiet"};
+            if (dryRun) {
+                args.emplace_back("--dry-run");
+            }
+            const Outcome outcome = pick(m_tree, args);
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            EXPECT_EQ(
+                outcome.err.find("vantoli-pick: cannot use the folder " + dir + " to copy into: Read-only file system"),
+                0U)
+                << outcome.err;
+            EXPECT_EQ(outcome.out, "");
+        }
+    }
 }
 
 TEST_F(CopyTo, AKilledCopyLeavesNoPlaylistOfMissingFilesAndTheNextRunCleansUp)
@@ -800,6 +964,28 @@ TEST_F(CopyTo, AKilledCopyLeavesNoPlaylistOfMissingFilesAndTheNextRunCleansUp)
         (std::set<std::string>{"s1.mp3", "s2.mp3"}));
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{leftCopy, playlist[0], playlist[1], "car.m3u"}));
     EXPECT_EQ(std::filesystem::file_size(dir + "/" + leftCopy), 32U << 20);
+}
+
+// The summary of an interrupted copy gives what landed, not what was drawn.
+TEST_F(CopyTo, TheSummaryOfAnInterruptedCopyCountsWhatLanded)
+{
+    mountStick("size=256m");
+    for (const char* name : {"x.mp3", "y.mp3", "z.mp3"}) {
+        m_tree.file(std::string("stick/big/") + name, 32 << 20);
+    }
+    const std::string dir = m_tree.dir("stick/music");
+    std::unique_ptr<Started> run = stoppedInSecondCopy(m_tree, m_stick + "/big", dir, {"--json"});
+    ASSERT_TRUE(run);
+    ::kill(run->pid(), SIGINT);
+    ::kill(run->pid(), SIGCONT);
+    const Outcome outcome = run->finish();
+    EXPECT_EQ(outcome.status, 130) << outcome.err;
+    // One copy of 32 MiB, its line "001 - x.mp3\r\n" of 13 bytes and its folder entry of three
+    // 32-byte parts.
+    EXPECT_NE(
+        outcome.out.find("{\"files\":1,\"bytes\":" + std::to_string((32 << 20) + 13 + 96) + ","), std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("\"copied\":1,\"drawn\":3"), std::string::npos) << outcome.out;
 }
 
 // A folder may hold anything under the lock's name. A FIFO there is never waited on (its open would

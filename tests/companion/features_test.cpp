@@ -1,3 +1,4 @@
+#include "companion/folder_lock.h"
 #include "companion/history.h"
 #include "run_pick.h"
 #include "support/bytes_read.h"
@@ -105,6 +106,56 @@ TEST(Features, NumberedFoldersAndAsciiNamesKeepThePlayOrder)
     EXPECT_EQ(pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--per-folder", "0"}).status, 2);
 }
 
+// After a run killed with --per-folder, the next one numbers its copies after the highest copy
+// number found inside the numbered folders, and its folders after theirs; the temporary names the
+// killed run left on the stick, in the numbered folders too, are removed.
+TEST(Features, TheNextRunNumbersAfterWhatAKilledRunLeftInNumberedFoldersAndClearsItsTemporaries)
+{
+    TempTree tree;
+    tree.write("lib/album/a.mp3", silentMp3(2));
+    tree.write("lib/album/b.mp3", silentMp3(3));
+    const std::string stick = tree.dir("stick");
+    const std::vector<std::string> left = {"01/001 - x.mp3", "01/002 - y.mp3", "02/003 - z.mp3"};
+    for (const std::string& name : left) {
+        tree.write("stick/" + name, silentMp3(2));
+    }
+    const std::vector<std::string> temporaries
+        = {"..vantoli-history.0123456789abcdef", ".vantoli-pick-Ab3dE9", "02/.vantoli-pick-x0x0x0"};
+    for (const std::string& name : temporaries) {
+        tree.write("stick/" + name, "half");
+    }
+    const Outcome outcome = pick(tree,
+        {"--search", tree.path("lib"), "--copy-to", stick, "--albums", "--per-folder", "2", "--seed", "1", "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadBytes(stick + "/vantoli.m3u"), "03/004 - a.mp3\r\n03/005 - b.mp3\r\n");
+    for (const std::string& name : left) {
+        EXPECT_TRUE(std::filesystem::exists(stick + "/" + name)) << name;
+    }
+    for (const std::string& name : temporaries) {
+        EXPECT_FALSE(std::filesystem::exists(stick + "/" + name)) << name;
+    }
+}
+
+// The history on a stick may be a link to any file: it is never written through, and nothing is
+// made beside the file it leads to.
+TEST(Features, AHistoryThatIsALinkIsRefusedAndNothingOutsideTheTargetIsTouched)
+{
+    TempTree tree;
+    tree.write("lib/a.mp3", silentMp3(2));
+    const std::string kept = "vantoli-history 1\nrun\n/elsewhere/x.mp3\n";
+    const std::string outside = tree.write("outside/history", kept);
+    const std::string stick = tree.dir("stick");
+    std::filesystem::create_symlink(outside, stick + "/.vantoli-history");
+    const Outcome outcome
+        = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--avoid-recent", "2", "--quiet"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+        "vantoli-pick: will not write the history through the link " + stick + "/.vantoli-history; nothing copied\n");
+    EXPECT_EQ(ReadBytes(outside), kept);
+    EXPECT_EQ(testing::NamesIn(tree.path("outside")), std::vector<std::string>{"history"});
+    EXPECT_EQ(testing::NamesIn(stick), std::vector<std::string>{".vantoli-history"});
+}
+
 TEST(Features, PlaylistDialectsOfAnOutputFile)
 {
     TempTree tree;
@@ -184,6 +235,76 @@ TEST(Features, ArtistsAreCappedAndSpread)
     }
 }
 
+// A silent MP3 of one block whose ID3v2.3 tag names its artist.
+std::string taggedMp3(const std::string& artist)
+{
+    std::string frame = "TPE1";
+    const std::size_t text = 1 + artist.size(); // the encoding byte, then ISO-8859-1
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        frame.push_back(static_cast<char>((text >> shift) & 0xFF));
+    }
+    frame.append(2, '\0').append(1, '\0').append(artist);
+    std::string tag = std::string("ID3\x03\0\0", 6);
+    for (int shift = 21; shift >= 0; shift -= 7) {
+        tag.push_back(static_cast<char>((frame.size() >> shift) & 0x7F));
+    }
+    return tag + frame + silentMp3(2);
+}
+
+// The artists of the copies a stick's playlist names, by the first letter of their names.
+std::string artistsOnStick(const std::string& stick)
+{
+    std::string artists;
+    for (const std::string& entry : lines(ReadBytes(stick + "/vantoli.m3u").value_or(""))) {
+        artists.push_back(entry.at(6));
+    }
+    return artists;
+}
+
+// Onto a stick, a best fill draws again into the blocks it kept aside once the copies are known: a
+// budget of five and a half blocks holds three files of a block in the first round and a fourth
+// in the next. The caps and the spread hold over both rounds.
+TEST(Features, TheArtistCapAndSpreadHoldOverTheRefillRoundsOfABestFill)
+{
+    skipWithoutMedia();
+    TempTree tree;
+    struct statvfs info
+    {
+    };
+    ASSERT_EQ(::statvfs(tree.path("").c_str(), &info), 0);
+    const std::string size = std::to_string(5.5 * double(info.f_frsize) / 1048576);
+    const auto fill = [&tree, &size](const std::string& library, const std::string& stick, const char* seed,
+                          const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"--search", tree.path(library), "--copy-to", tree.path(stick), "--size", size,
+            "--fill", "best", "--seed", seed, "--quiet"};
+        args.insert(args.end(), more.begin(), more.end());
+        const Outcome outcome = pick(tree, args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return artistsOnStick(tree.path(stick));
+    };
+    // Files named after their artists' first letters.
+    for (const char* name : {"a1", "a2", "b1", "c1", "d1"}) {
+        tree.write(std::string("capped/") + name + ".mp3", taggedMp3(std::string(1, name[0]) + " artist"));
+    }
+    for (const char* name : {"a1", "a2", "b1", "c1"}) {
+        tree.write(std::string("spread/") + name + ".mp3", taggedMp3(std::string(1, name[0]) + " artist"));
+    }
+    for (const char* seed : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}) {
+        SCOPED_TRACE(seed);
+        // Without a cap the first round takes three files and the second one more.
+        EXPECT_EQ(fill("capped", std::string("free-") + seed, seed, {}).size(), 4U);
+        // One file an artist: four artists, however the rounds fall.
+        const std::string capped = fill("capped", std::string("capped-") + seed, seed, {"--max-per-artist", "1"});
+        EXPECT_EQ(std::set<char>(capped.begin(), capped.end()).size(), 4U) << capped;
+        EXPECT_EQ(capped.size(), 4U) << capped;
+        // Three artists, one of them twice: an order with no neighbours of one artist always exists
+        // for what the first round takes, and the second round never puts its artist beside it.
+        const std::string spread = fill("spread", std::string("spread-") + seed, seed, {"--spread", "artist"});
+        EXPECT_GE(spread.size(), 3U);
+        EXPECT_EQ(std::adjacent_find(spread.begin(), spread.end()), spread.end()) << spread;
+    }
+}
+
 TEST(Features, TheHistoryKeepsARunsFilesApartFromTheLastOnes)
 {
     TempTree tree;
@@ -259,6 +380,21 @@ TEST(Features, AHistoryTooLargeToBeOneIsRefusedUnread)
     const std::uint64_t readBefore = testing::BytesReadSoFar();
     EXPECT_FALSE(companion::ReadHistory(path).has_value());
     EXPECT_LE(testing::BytesReadSoFar() - readBefore, std::uint64_t{1} << 20);
+}
+
+// A dry run takes the folder as the copy would: while another run copies into it, it fails as
+// the copy would, and plans nothing.
+TEST(Features, ADryRunIntoAFolderAnotherRunHoldsFailsAsTheCopyWould)
+{
+    TempTree tree;
+    tree.write("lib/a.mp3", silentMp3(2));
+    const std::string stick = tree.dir("stick");
+    const companion::FolderLock held(stick);
+    ASSERT_EQ(held.state(), companion::FolderLock::State::Owned);
+    const Outcome plan = pick(tree, {"--search", tree.path("lib"), "--copy-to", stick, "--dry-run"});
+    EXPECT_EQ(plan.status, 1);
+    EXPECT_EQ(plan.err, "vantoli-pick: another vantoli-pick run is copying into " + stick + "; nothing copied\n");
+    EXPECT_EQ(plan.out, "");
 }
 
 TEST(Features, ADryRunShowsThePlanAndWritesNothing)

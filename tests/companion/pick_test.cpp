@@ -107,6 +107,79 @@ TEST(Pick, AFolderCopiedIntoInsideASearchedOneIsNeverSearched)
     }
 }
 
+// A run unattended must not pass off a library that is not there, or one whose files all exceed the
+// budget, as an empty playlist well made.
+TEST(Pick, NothingSearchedOrNothingFittingFailsAndWritesNoPlaylist)
+{
+    TempTree tree;
+    tree.file("lib/a.mp3", 100000);
+    tree.file("lib/b.mp3", 120000);
+    const std::string playlist = tree.path("car.m3u");
+    const std::string missing = tree.path("not mounted");
+    const struct
+    {
+        std::vector<std::string> args;
+        int status;
+        std::string message; // a line of standard error
+    } cases[] = {
+        {{"--search", missing, "--search", tree.path("gone")}, 1,
+            "vantoli-pick: nothing could be searched: none of the directories to search exists; no playlist written"},
+        // 0.01 MB is 10485.76 bytes, of which the fill may take the whole bytes.
+        {{"--search", tree.path("lib"), "--size", "0.01"}, 1,
+            "vantoli-pick: nothing fits: a budget of 10485 bytes, the smallest file takes 100000; no playlist "
+            "written"},
+        // Whole albums: the folder's two files together.
+        {{"--search", tree.path("lib"), "--size", "0.2", "--albums"}, 1,
+            "vantoli-pick: nothing fits: a budget of 209715 bytes, the smallest album takes 220000; no playlist "
+            "written"},
+        {{"--search", missing, "--search", tree.path("lib")}, 0,
+            "vantoli-pick: warning: no directory " + missing + " to search"},
+    };
+    for (const auto& [args, status, message] : cases) {
+        SCOPED_TRACE(args.back());
+        std::vector<std::string> command = args;
+        command.insert(command.end(), {"--output", playlist, "--quiet", "--avoid-recent", "2"});
+        const testing::ScopedEnv state("XDG_STATE_HOME", tree.path("state"));
+        const Outcome outcome = pick(tree, command);
+        EXPECT_EQ(outcome.status, status) << outcome.err;
+        const std::vector<std::string> said = lines(outcome.err);
+        EXPECT_NE(std::find(said.begin(), said.end(), message), said.end()) << outcome.err;
+        EXPECT_EQ(std::filesystem::exists(playlist), status == 0);
+        EXPECT_EQ(std::filesystem::exists(tree.path("state/vantoli")), status == 0); // no run recorded
+        std::filesystem::remove(playlist);
+    }
+}
+
+// The folder copied into is known by what it is, not by its path: reached through a link, or inside
+// a library searched through one, its copies are never drawn again.
+TEST(Pick, AFolderCopiedIntoIsNeverSearchedWhateverPathReachesIt)
+{
+    const struct
+    {
+        const char* search; // below the tree
+        const char* copyTo;
+    } cases[] = {{"lib", "outlink"}, {"liblink", "lib/out"}};
+    for (const auto& [search, copyTo] : cases) {
+        SCOPED_TRACE(copyTo);
+        TempTree tree;
+        makeLibrary(tree, 3);
+        std::filesystem::create_directory(tree.path("lib/out"));
+        std::filesystem::create_directory_symlink(tree.path("lib/out"), tree.path("outlink"));
+        std::filesystem::create_directory_symlink(tree.path("lib"), tree.path("liblink"));
+        for (int run = 0; run < 2; ++run) {
+            const Outcome outcome
+                = pick(tree, {"--search", tree.path(search), "--copy-to", tree.path(copyTo), "--quiet"});
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            std::filesystem::remove(tree.path("lib/out/vantoli.m3u"));
+        }
+        const std::vector<std::string> copies = NamesIn(tree.path("lib/out"));
+        ASSERT_EQ(copies.size(), 6U);
+        for (const std::string& name : copies) {
+            EXPECT_EQ(name.find(" - 00"), std::string::npos) << name; // no copy of a copy
+        }
+    }
+}
+
 TEST(Pick, BestFillStaysWithinTheBudgetAndTakesAtLeastAsManyFiles)
 {
     TempTree tree;

@@ -1,3 +1,4 @@
+#include "companion/folder_lock.h"
 #include "run_pick.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,33 @@ TEST_F(Transcode, EveryFormatLandsAsMp3ThatDecodesWithItsTagsAndWhatCannotDecode
     }
     EXPECT_EQ(estimated, 7U) << plan.out; // the five tones and the two that will not decode
     EXPECT_FALSE(std::filesystem::exists(m_tree.path("dry")));
+}
+
+// --avoid-recent keeps its last N runs: one that landed nothing must not take one of them.
+TEST_F(Transcode, ARunThatLandsNothingIsNotRecordedInTheHistory)
+{
+    m_tree.write("lib/text.flac", "not audio at all");
+    const std::string stick = m_tree.path("stick");
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", stick,
+            "--avoid-recent", "2", "--quiet"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("warning: left out " + m_tree.path("lib/text.flac")), std::string::npos) << outcome.err;
+    EXPECT_EQ(NamesIn(stick), std::vector<std::string>{"vantoli.m3u"});
+
+    // Its summary counts no file: the one drawn was left out. Planned, it would be copied, not
+    // "copied 0".
+    const Outcome json = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", m_tree.path("again"),
+            "--json"});
+    EXPECT_EQ(json.out.find("{\"files\":0,\"bytes\":0,"), 0U) << json.out;
+    EXPECT_NE(json.out.find("\"copied\":0,\"drawn\":1"), std::string::npos) << json.out;
+    const Outcome dry = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", m_tree.path("planned"),
+            "--dry-run", "--estimate"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.err.find(", to copy into " + m_tree.path("planned")), std::string::npos) << dry.err;
+    EXPECT_EQ(dry.err.find("copied"), std::string::npos) << dry.err;
 }
 
 // Every entry below a folder, hidden ones too, with each file's length.
@@ -323,6 +351,25 @@ TEST_F(Transcode, AnInterruptMidConversionLeavesNoTemporaryAndAWholePlaylist)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(NamesIn(stick), expected);
     }
+}
+
+// A run killed while it converted leaves its temporary folder: the next run that converts removes
+// it, but never the folder of a run still living, which holds its lock.
+TEST_F(Transcode, AConversionFolderAKilledRunLeftIsRemovedAndALivingRunsKept)
+{
+    makeTone(m_tree, "lib/a.flac", "A", 1);
+    const std::string left = m_tree.write("tmp/vantoli-pick-0000abcd/3.mp3", "half a conversion");
+    m_tree.dir("tmp/vantoli-pick-2222abcd.new"); // killed while it was being made
+    const std::string living = m_tree.dir("tmp/vantoli-pick-1111abcd");
+    const std::string other = m_tree.write("tmp/vantoli-pick-notmine/x", "kept");
+    const companion::FolderLock held(living);
+    ASSERT_EQ(held.state(), companion::FolderLock::State::Owned);
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3", "--copy-to", m_tree.path("stick"),
+            "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(NamesIn(m_tree.path("tmp")), (std::vector<std::string>{"vantoli-pick-1111abcd", "vantoli-pick-notmine"}));
+    EXPECT_EQ(ReadBytes(other), "kept");
 }
 
 TEST_F(Transcode, ProgressOnATerminalShowsTheConversion)
