@@ -1,4 +1,5 @@
 #include "media/id3v23_tag.h"
+#include "media/taglib_file_name.h"
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
@@ -49,7 +50,7 @@ std::size_t framesEnd(const TagLib::ByteVector& tag)
 
 std::optional<std::string> Id3v23Tag(const std::string& path, std::uint64_t tagBytes)
 {
-    TagLib::FileStream stream(path.c_str(), true);
+    TagLib::FileStream stream(TagLibFileName(path), true);
     if (!stream.isOpen()) {
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "media/ogg_cover.h"
+#include "media/taglib_file_name.h"
 
 #include <taglib/flacpicture.h>
 #include <taglib/opusfile.h>
@@ -9,7 +10,7 @@ namespace vantoli::media
 
 bool AddOggCover(const std::string& path, const std::string& mimeType, const std::string& image, std::string& why)
 {
-    TagLib::Ogg::Opus::File file(path.c_str(), false);
+    TagLib::Ogg::Opus::File file(TagLibFileName(path), false);
     if (!file.isValid() || file.tag() == nullptr) {
         why = "TagLib cannot read the new file to add its cover";
         return false;

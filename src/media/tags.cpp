@@ -1,4 +1,5 @@
 #include "media/tags.h"
+#include "media/taglib_file_name.h"
 
 #include <taglib/aifffile.h>
 #include <taglib/fileref.h>
@@ -67,7 +68,7 @@ std::string CodecName(TagLib::File* file)
 
 std::optional<Tags> ReadTags(const std::string& path)
 {
-    const TagLib::FileRef ref(path.c_str(), true, TagLib::AudioProperties::Average);
+    const TagLib::FileRef ref(TagLibFileName(path), true, TagLib::AudioProperties::Average);
     // TagLib takes a file named .mp3 for MPEG audio even when no frame is found in it.
     if (ref.isNull() || ref.audioProperties() == nullptr || ref.audioProperties()->sampleRate() <= 0) {
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "media/transcode.h"
 #include "media/ogg_cover.h"
+#include "media/output_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -7,10 +8,6 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libswresample/swresample.h>
 }
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -100,76 +97,17 @@ struct FifoFreer
     void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
 };
 
-// The new file, created only if nothing is there yet, and removed again unless kept.
-class NewFile
-{
-public:
-    explicit NewFile(std::string path)
-        : m_path(std::move(path))
-        , m_fd(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
-        , m_openError(m_fd < 0 ? errno : 0)
-    { }
-    ~NewFile()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        if (m_created && !m_kept) {
-            ::unlink(m_path.c_str());
-        }
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-
-    bool created() const { return m_created; }
-    // Why the file could not be created, as errno said.
-    int openError() const { return m_openError; }
-    int* fd() { return &m_fd; }
-    // Closes the file; false when the system reports a failed write at that point.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-    void keep() { m_kept = true; }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-    int m_fd;
-    int m_openError;
-    bool m_created = m_fd >= 0;
-    bool m_kept = false;
-};
-
 int WriteToFile(void* opaque, std::uint8_t* bytes, int size)
 {
-    const int fd = *static_cast<int*>(opaque);
-    std::size_t done = 0;
-    const auto total = static_cast<std::size_t>(size);
-    while (done < total) {
-        const ssize_t written = ::write(fd, bytes + done, total - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return AVERROR(written < 0 ? errno : EIO);
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return size;
+    const int error = static_cast<OutputFile*>(opaque)->write(bytes, static_cast<std::size_t>(size));
+    return error == 0 ? size : AVERROR(error);
 }
 
 std::int64_t SeekInFile(void* opaque, std::int64_t offset, int whence)
 {
-    const int fd = *static_cast<int*>(opaque);
-    if (whence == AVSEEK_SIZE) {
-        struct stat status = {};
-        return ::fstat(fd, &status) == 0 ? status.st_size : AVERROR(errno);
-    }
-    const off_t at = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
-    return at < 0 ? AVERROR(errno) : at;
+    auto* file = static_cast<OutputFile*>(opaque);
+    const std::int64_t at = whence == AVSEEK_SIZE ? file->size() : file->seek(offset, whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(-at) : at;
 }
 
 // The muxer's context with its own I/O on the new file.
@@ -188,8 +126,8 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    // The muxer of `formatName`, writing to the file `fd` points at; false when out of memory.
-    bool open(const char* formatName, int* fd)
+    // The muxer of `formatName`, writing to `file`; false when out of memory.
+    bool open(const char* formatName, OutputFile& file)
     {
         constexpr int kBufferBytes = 64 * 1024;
         if (avformat_alloc_output_context2(&m_context, nullptr, formatName, nullptr) < 0) {
@@ -197,7 +135,7 @@ public:
         }
         auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
         m_io = buffer == nullptr ? nullptr
-                                 : avio_alloc_context(buffer, kBufferBytes, 1, fd, nullptr, WriteToFile, SeekInFile);
+                                 : avio_alloc_context(buffer, kBufferBytes, 1, &file, nullptr, WriteToFile, SeekInFile);
         if (m_io == nullptr) {
             av_free(buffer);
             return false;
@@ -336,7 +274,7 @@ private:
     TranscodeTarget m_target;
     const std::atomic<bool>& m_stop;
     CallLog m_log;
-    NewFile m_file;
+    OutputFile m_file;
 
     std::unique_ptr<AVFormatContext, InputCloser> m_input;
     const AVStream* m_source = nullptr;
@@ -430,7 +368,7 @@ std::optional<TranscodeOutcome> Transcoder::openOutput()
     if (encoder == nullptr) {
         return failed(std::string("this FFmpeg has no encoder ") + choice.encoderName);
     }
-    if (!m_output.open(choice.muxerName, m_file.fd())) {
+    if (!m_output.open(choice.muxerName, m_file)) {
         return failed("out of memory");
     }
     AVFormatContext* output = m_output.get();
