@@ -112,8 +112,10 @@ ConversionQueue::ConversionQueue(std::vector<std::string> sources, std::string t
     , m_outcomes(m_sources.size())
     , m_window(std::max(1U, threads))
 {
-    // A folder of a fresh name that only this user may enter, made on every platform alike. It is
-    // made under a name no other run clears, locked, and only then named as a conversion folder.
+    // A folder of a fresh name that only this user may enter, made on every platform alike. Where a
+    // folder held may still be removed by another run's sweep, it is made under a name no sweep
+    // clears, locked, and only then named as a conversion folder; where holding it keeps it (Windows,
+    // which also refuses to rename it then), it is made and locked under its own name.
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
     if (!error) {
@@ -127,16 +129,18 @@ ConversionQueue::ConversionQueue(std::vector<std::string> sources, std::string t
             static_cast<unsigned>(entropy()));
         const std::filesystem::path folder = temporary / name;
         std::filesystem::path making = folder;
-        making += kMakingSuffix;
+        if (!HeldFolderStays()) {
+            making += kMakingSuffix;
+        }
         if (std::filesystem::exists(folder, error) || error || !std::filesystem::create_directory(making, error)) {
             continue;
         }
         std::filesystem::permissions(making, std::filesystem::perms::owner_all, error);
         m_lock.emplace(making.string());
         const bool owned = m_lock->state() == FolderLock::State::Owned;
-        if (owned) {
+        if (owned && making != folder) {
             std::filesystem::rename(making, folder, error);
-        } else {
+        } else if (!owned) {
             why = m_lock->reason(); // or another run's sweep took it meanwhile: another name goes
         }
         if (!owned || error) {

@@ -47,4 +47,8 @@ private:
     State m_state = State::Failed;
 };
 
+// Whether a folder held by a FolderLock is kept from being removed or renamed by any other program:
+// on Windows, through the handle held on it; on Linux a lock keeps out only runs that look for it.
+bool HeldFolderStays();
+
 } // namespace vantoli::companion

@@ -113,4 +113,9 @@ FolderLock::~FolderLock()
     }
 }
 
+bool HeldFolderStays()
+{
+    return false;
+}
+
 } // namespace vantoli::companion

@@ -99,4 +99,9 @@ FolderLock::~FolderLock()
     }
 }
 
+bool HeldFolderStays()
+{
+    return true;
+}
+
 } // namespace vantoli::companion
