@@ -1,8 +1,8 @@
 // Times the main window on a library: the longest stretch without handling window events while a
 // pick walks the tree, and how long the playlist takes to show once the fill is over. The window
 // runs offscreen in a scratch home and working folder, so its session file and playlist land there.
-#include "sets/set_file.h"
 #include "frontends/qt/form1.h"
+#include "sets/set_file.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

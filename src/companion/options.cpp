@@ -1,8 +1,8 @@
 #include "companion/options.h"
 
 #include "companion/conversion.h"
-#include "companion/safe_name.h"
 #include "companion/name_text.h"
+#include "companion/safe_name.h"
 #include "generation/budget.h"
 #include "generation/list_name.h"
 #include "platform/ascii_case.h"

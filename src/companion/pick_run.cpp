@@ -43,7 +43,6 @@ namespace vantoli::companion
 namespace
 {
 
-
 // The walk's progress on a terminal; an interrupt stops it at its next subdirectory.
 class WalkProgress : public WalkObserver
 {

@@ -1,6 +1,6 @@
+#include "app/browser_rules.h"
 #include "platform/full_path.h"
 #include "platform/path_rules.h"
-#include "app/browser_rules.h"
 
 #include <gtest/gtest.h>
 

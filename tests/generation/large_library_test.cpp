@@ -1,9 +1,9 @@
 // A library far past 32767 files, and a directory holding more than that on its own: no listing,
 // pool, playlist or set file stops at a 16-bit count.
-#include "support/random_pick_run.h"
-#include "support/set_round_trip.h"
 #include "generation/playlist_file.h"
 #include "support/fake_desktop.h"
+#include "support/random_pick_run.h"
+#include "support/set_round_trip.h"
 #include "support/string_lists.h"
 #include "support/temp_tree.h"
 

@@ -1,11 +1,11 @@
 // Names as old collections hold them, copied across systems: bytes that are not UTF-8, decomposed
 // accents, blanks, quotes, dashes and shell characters. Every one reaches the playlist file and the
 // set file byte for byte; only names that could not stand on one line (CR or LF) are left out.
-#include "support/random_pick_run.h"
-#include "support/set_round_trip.h"
 #include "generation/playlist_file.h"
 #include "support/fake_desktop.h"
 #include "support/playlist_lines.h"
+#include "support/random_pick_run.h"
+#include "support/set_round_trip.h"
 #include "support/string_lists.h"
 #include "support/temp_tree.h"
 

@@ -1,9 +1,9 @@
 // A drawn file that this user cannot open for reading: the fill leaves it out and goes on, so that a
 // playlist never lists a file that cannot be played. Root reads everything: the checks run in a
 // child dropped to nobody.
-#include "support/random_pick_run.h"
 #include "platform/file_info.h"
 #include "support/child_process.h"
+#include "support/random_pick_run.h"
 #include "support/string_lists.h"
 #include "support/temp_tree.h"
 

@@ -3,9 +3,9 @@
 // share (QtProject.conf under XDG_CONFIG_HOME) and reads them back when the next one opens; the
 // program must keep no state but its set files and session.vtl. Qt finds its settings folder once,
 // at the first use, so the whole program runs in one fixture made before Qt starts.
-#include "window_fixture.h"
 #include "frontends/qt/form1.h"
 #include "frontends/qt/string_list_model.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "form1_fixture.h"
+#include "app/control_tables.h"
 #include "platform/random_source.h"
 #include "sets/set_file.h"
 #include "wide_text.h"
-#include "app/control_tables.h"
 
 namespace vantoli::win32::testing
 {
