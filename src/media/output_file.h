@@ -12,7 +12,7 @@ namespace vantoli::media
 class OutputFile
 {
 public:
-    explicit OutputFile(const std::string& path);
+    explicit OutputFile(std::string path);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace vantoli::media
 {
@@ -14,8 +15,8 @@ struct OutputFile::Handle
     int fd = -1;
 };
 
-OutputFile::OutputFile(const std::string& path)
-    : m_path(path)
+OutputFile::OutputFile(std::string path)
+    : m_path(std::move(path))
     , m_handle(std::make_unique<Handle>())
 {
     m_handle->fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

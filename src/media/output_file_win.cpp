@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <utility>
 #include <climits>
 #include <optional>
 
@@ -21,11 +22,11 @@ struct OutputFile::Handle
     int fd = -1;
 };
 
-OutputFile::OutputFile(const std::string& path)
-    : m_path(path)
+OutputFile::OutputFile(std::string path)
+    : m_path(std::move(path))
     , m_handle(std::make_unique<Handle>())
 {
-    const std::optional<std::wstring> wide = platform::Widen(path);
+    const std::optional<std::wstring> wide = platform::Widen(m_path);
     if (!wide) {
         m_openError = EINVAL;
         return;
