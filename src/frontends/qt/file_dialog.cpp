@@ -50,10 +50,14 @@ std::optional<std::string> FileDialog::show(QWidget* parent, const SetFileDialog
     if (!request.fileName.empty()) {
         dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.fileName)));
     }
+    return ChosenPath(dialog, answerer());
+}
 
+std::optional<std::string> ChosenPath(QFileDialog& dialog, const FileDialog::Answerer& answerer)
+{
     std::optional<QString> chosen;
-    if (answerer()) {
-        chosen = answerer()(dialog);
+    if (answerer) {
+        chosen = answerer(dialog);
     } else if (execModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         chosen = dialog.selectedFiles().constFirst();
     }

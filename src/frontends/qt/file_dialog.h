@@ -29,4 +29,8 @@ private:
     static Answerer& answerer();
 };
 
+// Shows `dialog`, or hands it to `answerer` where a test set one, and gives the chosen path's bytes;
+// nothing on Cancel.
+std::optional<std::string> ChosenPath(QFileDialog& dialog, const FileDialog::Answerer& answerer);
+
 } // namespace vantoli

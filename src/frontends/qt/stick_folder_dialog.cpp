@@ -1,7 +1,5 @@
 #include "frontends/qt/stick_folder_dialog.h"
-#include "frontends/qt/exec_modal.h"
-
-#include <QFile>
+#include "frontends/qt/file_dialog.h"
 
 namespace vantoli
 {
@@ -11,16 +9,7 @@ std::optional<std::string> StickFolderDialog::show(QWidget* parent, std::string_
     QFileDialog dialog(parent, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    std::optional<QString> chosen;
-    if (answerer()) {
-        chosen = answerer()(dialog);
-    } else if (execModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        chosen = dialog.selectedFiles().constFirst();
-    }
-    if (!chosen || chosen->isEmpty()) {
-        return std::nullopt;
-    }
-    return QFile::encodeName(*chosen).toStdString();
+    return ChosenPath(dialog, answerer());
 }
 
 void StickFolderDialog::setAnswerer(Answerer answer)

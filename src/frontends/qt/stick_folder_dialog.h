@@ -19,7 +19,7 @@ public:
     static std::optional<std::string> show(QWidget* parent, std::string_view title);
 
     // Test hook: while set, the dialog is handed, set up, to `answer` instead of being shown.
-    using Answerer = std::function<std::optional<QString>(QFileDialog& dialog)>;
+    using Answerer = std::function<std::optional<QString>(QFileDialog& dialog)>; // as FileDialog's
     static void setAnswerer(Answerer answer);
 
 private:
