@@ -20,3 +20,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # What this build runs, it runs under wine, in a wine prefix inside the build folder.
 set(VANTOLI_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "The wine prefix that the tests run in")
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-env" "${VANTOLI_WINEPREFIX}" wine)
+# The media libraries' DLLs, where a build has them, are found by the programs through wine's PATH
+# (drive Z: is the root of the Linux file system), as an installed program finds them beside itself.
+if(VANTOLI_WINDOWS_MEDIA_DIR)
+    string(REPLACE "/" "\\" media_dlls "Z:${VANTOLI_WINDOWS_MEDIA_DIR}/bin")
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        "${CMAKE_CURRENT_LIST_DIR}/wine-env" "${VANTOLI_WINEPREFIX}" env "WINEPATH=${media_dlls}" wine)
+endif()

@@ -210,9 +210,10 @@ TEST(StickProfiles, MapToTheCompanionsOptions)
         EXPECT_EQ(options.maxPerArtist, c.expected.maxPerArtist);
         EXPECT_EQ(options.albums, c.expected.albums);
         EXPECT_EQ(options.avoidRecent, c.expected.avoidRecent);
-        // The window's defaults of the playlist's form: CR LF, slashes, no byte-order mark.
+        // The companion's defaults of the playlist's form: CR LF, the platform's separator, no
+        // byte-order mark.
         EXPECT_TRUE(options.dialect.crlf);
-        EXPECT_FALSE(options.dialect.backslash);
+        EXPECT_EQ(options.dialect.backslash, platform::kPathSeparator == '\\');
         EXPECT_FALSE(options.dialect.bom);
         EXPECT_FALSE(options.dryRun);
         EXPECT_FALSE(options.copyTo.has_value());

@@ -105,8 +105,11 @@ TEST(PickWin, ShowsNoStatusLineThroughAPipe)
             + tree.path("out.m3u") + "\r\n");
 }
 
-TEST(PickWin, OptionsThatNeedTheMediaLibrariesAreLinuxOnly)
+TEST(PickWin, OptionsThatNeedTheMediaLibrariesAreRefusedByABuildWithoutThem)
 {
+    if (VANTOLI_TEST_MEDIA) {
+        GTEST_SKIP() << "this build has the media libraries";
+    }
     TempTree tree;
     const std::string lib = tree.dir("lib");
     std::size_t refused = 0;
@@ -266,6 +269,39 @@ TEST_F(DriveS, CopiesOntoAnotherDriveWholeNumberedAndNeverOverAFile)
     ASSERT_EQ(more.status, 0) << more.err;
     const std::string carList = ReadBytes("S:\\stick\\music\\car.m3u").value_or("");
     EXPECT_TRUE(carList == "003 - a.mp3\r\n004 - b.mp3\r\n" || carList == "003 - b.mp3\r\n004 - a.mp3\r\n") << carList;
+}
+
+// A FLAC file, which ctest makes with the ffmpeg command before the test, lands on the stick as an
+// MP3 of the bitrate asked for, with an ID3v2.3 tag that holds its artist, and the m3u8 names it.
+TEST_F(DriveS, ConvertsAFlacIntoAnMp3WithItsTags)
+{
+    if (!VANTOLI_TEST_MEDIA) {
+        GTEST_SKIP() << "this build has no media libraries";
+    }
+    const char* fixtures = std::getenv("VANTOLI_MEDIA_FIXTURES");
+    ASSERT_NE(fixtures, nullptr) << "VANTOLI_MEDIA_FIXTURES must name the folder of the FLAC fixture (ctest does this)";
+    const std::optional<std::string> flac = ReadBytes(std::string(fixtures) + "\\song.flac");
+    ASSERT_TRUE(flac.has_value());
+    m_tree.write("lib/Artist/01 - Song.flac", *flac);
+    const Outcome outcome = pick(m_tree,
+        {"--search", m_tree.path("lib"), "--formats", "flac", "--transcode", "mp3:128", "--copy-to", "S:\\car",
+            "--playlist", "m3u8", "--quiet"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(NamesIn("S:\\car"), (std::vector<std::string>{"001 - 01 - Song.mp3", "vantoli.m3u8"}));
+    const std::string mp3 = ReadBytes("S:\\car\\001 - 01 - Song.mp3").value_or("");
+    ASSERT_GT(mp3.size(), 10U);
+    EXPECT_EQ(mp3.substr(0, 5), std::string("ID3\x03\x00", 5)); // ID3v2.3, as car stereos read
+    EXPECT_NE(mp3.find("TPE1"), std::string::npos); // the artist's frame
+    const std::size_t tagBytes = 10 + ((static_cast<std::size_t>(mp3[6]) & 0x7f) << 21)
+        + ((static_cast<std::size_t>(mp3[7]) & 0x7f) << 14) + ((static_cast<std::size_t>(mp3[8]) & 0x7f) << 7)
+        + (static_cast<std::size_t>(mp3[9]) & 0x7f);
+    ASSERT_LT(tagBytes + 1, mp3.size());
+    // An MPEG-1 Layer III frame header at 128 kbit/s follows the tag: FF FB 9x.
+    EXPECT_EQ(static_cast<unsigned char>(mp3[tagBytes]), 0xFFU);
+    EXPECT_EQ(static_cast<unsigned char>(mp3[tagBytes + 1]) & 0xFEU, 0xFAU);
+    EXPECT_EQ(static_cast<unsigned char>(mp3[tagBytes + 2]) >> 4, 0x9U);
+    EXPECT_EQ(ReadBytes("S:\\car\\vantoli.m3u8"),
+        "#EXTM3U\r\n#EXTINF:2,Łódź Müller - Song\r\n001 - 01 - Song.mp3\r\n");
 }
 
 TEST_F(DriveS, AFolderAnotherRunHoldsIsLeftAlone)
