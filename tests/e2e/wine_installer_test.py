@@ -28,7 +28,19 @@ INSTALL_FOLDER = r"C:\Program Files\Vantoli"
 START_MENU_FOLDER = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vantoli"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantoli"
 # The documents both packages hold, and the files of the source they are copies of.
-DOCUMENTS = {"README.md": SOURCE / "README.md", "LICENSE.txt": SOURCE / "LICENSE"}
+
+
+def documents(build, cache):
+    """What the packages hold besides the programs, by name in the install folder, with its source:
+    the licence, the user's guide and its pictures, and the media libraries with their licences."""
+    files = {"LICENSE.txt": SOURCE / "LICENSE"}
+    files.update({p.name: p for p in (build / "packaging" / "windows" / "guide").iterdir()})
+    media = re.search(r"^VANTOLI_WINDOWS_MEDIA_DIR:PATH=(.*)$", cache, re.M)
+    if media and media.group(1):
+        folder = Path(media.group(1))
+        files.update({p.name: p for p in (folder / "bin").glob("*.dll")})
+        files.update({f"licences/{p.name}": p for p in (folder / "licences").iterdir()})
+    return files
 
 
 class Prefix:
@@ -135,19 +147,20 @@ def shortcut_fields(data):
     return target, strings.get(0x10)
 
 
-def check_zip(archive, version, programs):
+def check_zip(archive, version, programs, docs):
     top = f"vantoli-{version}-win64/"
     with zipfile.ZipFile(archive) as contents:
         listed = set(contents.namelist())
-        check(listed == {top + name for name in [*programs, *DOCUMENTS]},
-              f"the ZIP holds the programs and documents alone: {listed}")
-        check_package_files(lambda name: contents.read(top + name), programs, "the ZIP's")
+        folders = {top + name.rsplit("/", 1)[0] + "/" for name in docs if "/" in name}
+        check(listed - folders == {top + name for name in [*programs, *docs]},
+              f"the ZIP holds the programs and documents alone: {sorted(listed)}")
+        check_package_files(lambda name: contents.read(top + name), programs, docs, "the ZIP's")
 
 
-def check_package_files(read, programs, whose):
+def check_package_files(read, programs, docs, whose):
     for name in programs:
         check(is_64_bit_program(read(name)), f"{whose} {name} is a 64-bit program")
-    for name, source in DOCUMENTS.items():
+    for name, source in docs.items():
         check(read(name) == source.read_bytes(), f"{whose} {name} is the source's")
 
 
@@ -160,6 +173,7 @@ def check_install(prefix, installer, names, version, files_before):
     installed = {str(install_folder.relative_to(drive_c) / name) for name in [*names, "Uninstall.exe"]}
     installed |= {str(start_menu.relative_to(drive_c) / name) for name in ("Vantoli.lnk", "Uninstall.lnk")}
     installed |= {f"{folder.relative_to(drive_c)}/" for folder in (install_folder, start_menu)}
+    installed |= {f"{(install_folder / name).parent.relative_to(drive_c)}/" for name in names if "/" in name}
     added = prefix.files() - files_before
     check(added == installed, f"the installer added the programs, documents and entries alone: {sorted(added)}")
     values = prefix.key_values(UNINSTALL_KEY)
@@ -236,7 +250,9 @@ def main():
           "the installer is a 64-bit program (a 32-bit one cannot start under a 64-bit wine, which exits with 0)")
     # vantoli-pick.exe belongs in both packages once the build makes it.
     programs = ["vantoli.exe"] + [p.name for p in (build / "src").rglob("vantoli-pick.exe")][:1]
-    check_zip(build / f"vantoli-{version}-win64.zip", version, programs)
+    docs = documents(build, cache)
+    check("Vantoli Guide.html" in docs, "the packages hold the user's guide")
+    check_zip(build / f"vantoli-{version}-win64.zip", version, programs, docs)
 
     prefix = Prefix(wine_env, artifacts / "wineprefix")
     if prefix.path.exists():
@@ -247,8 +263,8 @@ def main():
         prefix.run("wineboot", "-i")
         prefix.settle("making the prefix")
         files_before, registry_before = prefix.files(), prefix.registry()
-        values = check_install(prefix, installer, [*programs, *DOCUMENTS], version, files_before)
-        check_package_files(lambda name: (prefix.host_path(INSTALL_FOLDER) / name).read_bytes(), programs,
+        values = check_install(prefix, installer, [*programs, *docs], version, files_before)
+        check_package_files(lambda name: (prefix.host_path(INSTALL_FOLDER) / name).read_bytes(), programs, docs,
                             "the installed")
         if "vantoli-pick.exe" in programs:
             shown = prefix.run("wine", INSTALL_FOLDER + r"\vantoli-pick.exe", "--version").stdout.decode().strip()
