@@ -22,6 +22,7 @@
 #include "generation/walk_lister.h"
 #include "platform/file_info.h"
 #include "platform/fs_path.h"
+#include "platform/name_pattern.h"
 #include "platform/path_rules.h"
 #include "platform/random_source.h"
 #include "platform/usable_cores.h"
@@ -93,14 +94,9 @@ CandidatePool inPathOrder(const CandidatePool& pool, const std::vector<std::size
 // Whether a file's extension is one of the formats drawn, in any letter case.
 bool isDrawnFormat(std::string_view path, const StringList& formats)
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || platform::BaseName(path).size() < path.size() - dot) {
-        return false;
-    }
-    std::string extension(path.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return std::ranges::find(formats, extension) != formats.end();
+    const std::string_view name = platform::BaseName(path);
+    return std::ranges::any_of(
+        formats, [name](const std::string& format) { return platform::HasExtension(name, format); });
 }
 
 // Lists as the walk's lister does, but never the folder copied into, however the walk reaches it (a
