@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <utility>
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace vantoli::media
 {

@@ -300,8 +300,7 @@ TEST_F(DriveS, ConvertsAFlacIntoAnMp3WithItsTags)
     EXPECT_EQ(static_cast<unsigned char>(mp3[tagBytes]), 0xFFU);
     EXPECT_EQ(static_cast<unsigned char>(mp3[tagBytes + 1]) & 0xFEU, 0xFAU);
     EXPECT_EQ(static_cast<unsigned char>(mp3[tagBytes + 2]) >> 4, 0x9U);
-    EXPECT_EQ(ReadBytes("S:\\car\\vantoli.m3u8"),
-        "#EXTM3U\r\n#EXTINF:2,Łódź Müller - Song\r\n001 - 01 - Song.mp3\r\n");
+    EXPECT_EQ(ReadBytes("S:\\car\\vantoli.m3u8"), "#EXTM3U\r\n#EXTINF:2,Łódź Müller - Song\r\n001 - 01 - Song.mp3\r\n");
 }
 
 TEST_F(DriveS, AFolderAnotherRunHoldsIsLeftAlone)
