@@ -43,7 +43,7 @@ template <typename Each> void forEachOption(Each each)
     }
 }
 
-// Text of the option table in one line of a zsh spec, inside its single quotes: brackets would end
+// Text of the option table in an option's line of zsh's _arguments, inside its single quotes: brackets would end
 // the description, a colon would start the next field.
 std::string zshText(std::string_view text)
 {
@@ -111,15 +111,15 @@ std::string BashCompletion()
 
 std::string ZshCompletion()
 {
-    std::string specs;
+    std::string optionLines;
     forEachOption([&](const OptionDeclaration& declared) {
         const std::string what = "[" + zshText(declared.help) + "]";
-        std::string spec = declared.repeatable ? "'*" : "'";
+        std::string optionLine = declared.repeatable ? "'*" : "'";
         if (declared.shortName.empty()) {
-            spec += std::string(declared.name) + what;
+            optionLine += std::string(declared.name) + what;
         } else {
             // Either spelling, each excluding the other.
-            spec = "'(" + std::string(declared.shortName) + " " + std::string(declared.name) + ")'{"
+            optionLine = "'(" + std::string(declared.shortName) + " " + std::string(declared.name) + ")'{"
                 + std::string(declared.shortName) + "," + std::string(declared.name) + "}'" + what;
         }
         const std::string argument = zshText(declared.argument);
@@ -127,24 +127,24 @@ std::string ZshCompletion()
         case Value::None:
             break;
         case Value::Directory:
-            spec += ":" + argument + ":_files -/";
+            optionLine += ":" + argument + ":_files -/";
             break;
         case Value::File:
-            spec += ":" + argument + ":_files";
+            optionLine += ":" + argument + ":_files";
             break;
         case Value::Words:
-            spec += ":" + argument + ":(" + std::string(declared.words) + ")";
+            optionLine += ":" + argument + ":(" + std::string(declared.words) + ")";
             break;
         case Value::Typed:
-            spec += ":" + argument + ": ";
+            optionLine += ":" + argument + ": ";
             break;
         }
-        specs += "    " + spec + "' \\\n";
+        optionLines += "    " + optionLine + "' \\\n";
     });
     return "#compdef vantoli-pick\n"
            "# zsh completion for vantoli-pick, made from the option table of the program it came with\n"
            "_arguments -s \\\n"
-        + specs + "    && return 0\n";
+        + optionLines + "    && return 0\n";
 }
 
 } // namespace vantoli::companion
