@@ -32,7 +32,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -254,6 +256,7 @@ bool writePlaylist(const PickOptions& options, const std::string& listName, cons
         Report("warning: " + path + " is not UTF-8 and is left out of the m3u8 playlist");
     }
     bool done = true;
+    errno = 0; // what a failed write below leaves here is its reason; a refusal leaves none
     if (output == "-") {
         done = writeStandardOutput(text);
     } else if (options.outputFile) {
@@ -268,7 +271,9 @@ bool writePlaylist(const PickOptions& options, const std::string& listName, cons
         summary.playlist = output;
     }
     if (!done) {
-        Report("cannot write the playlist" + (summary.playlist ? " " + *summary.playlist : std::string()));
+        const int reason = errno;
+        Report("cannot write the playlist" + (summary.playlist ? " " + *summary.playlist : std::string())
+            + (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
         summary.playlist.reset();
     }
     return done;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -41,9 +42,13 @@ struct OneSongLibrary
     }
 };
 
-bool refusedWithItsMessage(const Outcome& outcome, const std::string& output)
+// Refused with exit 1 and the message naming the playlist, with the system's reason where the
+// system gave one (a refusal of the program's own, such as a folder in the way, has none).
+bool refusedWithItsMessage(const Outcome& outcome, const std::string& output, const std::string& reason)
 {
-    return outcome.status == 1 && outcome.err == "vantoli-pick: cannot write the playlist " + output + "\n";
+    return outcome.status == 1
+        && outcome.err
+        == "vantoli-pick: cannot write the playlist " + output + (reason.empty() ? "" : ": " + reason) + "\n";
 }
 
 TEST(PickOutput, WritesStraightThroughAPipeOrACharacterDevice)
@@ -85,14 +90,16 @@ TEST(PickOutput, RefusesABlockDeviceADirectoryAMissingFolderAndALinkLoop)
     const TempTree& tree = library.tree;
     const std::string loop = tree.path("loop.m3u");
     ASSERT_EQ(::symlink("loop.m3u", loop.c_str()), 0);
-    std::vector<std::string> outputs = {tree.dir("folder"), tree.path("missing/x.m3u"), loop};
+    std::vector<std::pair<std::string, std::string>> outputs = {{tree.dir("folder"), ""},
+        {tree.path("missing/x.m3u"), "No such file or directory"}, {loop, "Too many levels of symbolic links"}};
     if (::geteuid() == 0) {
-        outputs.push_back(tree.path("block"));
-        ASSERT_EQ(::mknod(outputs.back().c_str(), S_IFBLK | 0600, makedev(7, 0)), 0);
+        outputs.emplace_back(tree.path("block"), "");
+        ASSERT_EQ(::mknod(outputs.back().first.c_str(), S_IFBLK | 0600, makedev(7, 0)), 0);
     }
-    for (const std::string& output : outputs) {
+    for (const auto& [output, reason] : outputs) {
         SCOPED_TRACE(output);
-        EXPECT_TRUE(refusedWithItsMessage(library.pickTo(output), output));
+        const Outcome outcome = library.pickTo(output);
+        EXPECT_TRUE(refusedWithItsMessage(outcome, output, reason)) << outcome.err;
     }
     EXPECT_TRUE(fs::is_empty(tree.path("folder")));
     EXPECT_FALSE(fs::exists(tree.path("missing")));
@@ -135,7 +142,7 @@ TEST(PickOutput, WritesUnderTheLongestNamesAFileSystemTakes)
         }
     }
     const Outcome outcome = library.pickTo(output);
-    if (!refusedWithItsMessage(outcome, output)) {
+    if (!refusedWithItsMessage(outcome, output, "Permission denied")) {
         std::fprintf(stderr, "not refused: status %d, %s\n", outcome.status, outcome.err.c_str());
         std::_Exit(1);
     }
